@@ -1,0 +1,22 @@
+# Warnings for the project's own targets; call lumtabra_warnings(target).
+function(lumtabra_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(LUMTABRA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# A library made of the sources that match GLOBS in the current folder.
+function(lumtabra_library name)
+  cmake_parse_arguments(ARG "" "" "GLOBS;LINKS;PUBLIC_LINKS" ${ARGN})
+  set(sources)
+  foreach(g IN LISTS ARG_GLOBS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${g})
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} PUBLIC ${ARG_PUBLIC_LINKS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON LINKER_LANGUAGE CXX)
+  lumtabra_warnings(${name})
+endfunction()

@@ -1,0 +1,42 @@
+#include "engine/engine.h"
+
+#include <unistd.h>
+
+#include "engine/dbase/dbase_table.h"
+#include "engine/io/byte_source.h"
+#include "engine/io/sibling_files.h"
+#include "engine/paradox/paradox_table.h"
+#include "engine/text/text_table.h"
+
+namespace engine {
+namespace {
+
+// Reports name the table by its full path.
+std::string FullPath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return path;
+  std::string cwd = buffer;
+  if (cwd.back() != '/') cwd += '/';
+  return cwd + path;
+}
+
+}  // namespace
+
+std::unique_ptr<TableSource> Engine::OpenTable(const std::string& path, const std::string& kind) const {
+  const std::string full = FullPath(path);
+  if (kind != "DBASE" && kind != "FOXPRO" && kind != "PARADOX" && kind != "ASCIIDRV") {
+    throw MakeError(status::kUnknownTableType, "Unknown table type.", "Table", full);
+  }
+  auto data = io::MapFile(full, true);
+  auto siblings = io::DirectorySiblings(full);
+  if (kind == "PARADOX") return paradox::OpenParadoxTable(std::move(data), std::move(siblings));
+  if (kind == "ASCIIDRV") return text::OpenTextTable(std::move(data), std::move(siblings));
+  return dbase::OpenDbaseTable(std::move(data), std::move(siblings), kind == "FOXPRO");
+}
+
+bool HasCompanion(const std::string& table_path, const std::string& extension) {
+  return io::DirectorySiblings(FullPath(table_path))->PathOf(extension).has_value();
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// The table engine: opens one table file by path and kind, read-only, never
+// writing or creating anything beside it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/engine_error.h"
+#include "engine/table_source.h"
+
+namespace engine {
+
+// The kind names the table component hands over: "DBASE", "FOXPRO", "PARADOX",
+// "ASCIIDRV".
+class Engine {
+ public:
+  // Our engine needs no start-up work, so starting cannot fail; the table
+  // component still starts it once, as the first opening requires.
+  void Start() { started_ = true; }
+  bool started() const { return started_; }
+
+  // Throws EngineError when the table cannot be opened ("Table does not exist.",
+  // "Unknown table type.", "Corrupt table/index header.", ...).
+  std::unique_ptr<TableSource> OpenTable(const std::string& path, const std::string& kind) const;
+
+ private:
+  bool started_ = false;
+};
+
+// True when a file with `extension` (".FPT", ".CDX") lies beside the table.
+bool HasCompanion(const std::string& table_path, const std::string& extension);
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+// The bytes of one file, whole: mapped read-only from disk or held in memory, so
+// readers, tests and fuzzers share one road and never write a file.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine::io {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::span<const unsigned char> bytes() const = 0;
+  // The file's full path (file system encoding), for error reports.
+  virtual const std::string& path() const = 0;
+};
+
+// Maps `path` read-only. Throws EngineError: "Table does not exist." (or "File
+// does not exist." when `is_table` is false) with the path, "Permission denied.",
+// "Cannot open file.".
+std::unique_ptr<ByteSource> MapFile(const std::string& path, bool is_table);
+
+std::unique_ptr<ByteSource> MemorySource(std::vector<unsigned char> bytes, std::string path);
+
+}  // namespace engine::io

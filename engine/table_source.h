@@ -1,0 +1,101 @@
+// The one interface every table reader implements (dBASE family, Paradox, text
+// tables). The table component above sees tables only through it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/value.h"
+
+namespace engine {
+
+// The kind of a column, one per field class of the table component.
+enum class ColumnKind : uint8_t {
+  kText,        // Text
+  kInt16,       // 16-bit signed integer
+  kUInt16,      // 16-bit unsigned integer
+  kInt32,       // 32-bit integer (an unsigned one is read as signed)
+  kAutoInc,     // 32-bit integer of the auto-increment subtype
+  kInt64,       // 64-bit integer
+  kFloat,       // floating point
+  kMoney,       // floating point of the money subtype
+  kBcd,         // binary-coded decimal
+  kLogical,     // Logical
+  kDate,        // Date
+  kTime,        // Time
+  kTimestamp,   // date and time
+  kBytes,       // bytes, fixed length
+  kVarBytes,    // bytes, variable length
+  kBlob,        // blob; see BlobSubtype
+  kUnsupported, // a stored type the engine does not present: the column gets no field
+};
+
+enum class BlobSubtype : uint8_t {
+  kMemo,
+  kHugeText,
+  kGraphic,
+  kBinary,
+  kFmtMemo,
+  kParadoxOle,
+  kDBaseOle,
+  kTypedBinary,
+  kHugeBinary,
+  kOther,
+};
+
+struct Column {
+  std::string name;  // Windows-1251, as the table names it
+  ColumnKind kind = ColumnKind::kUnsupported;
+  BlobSubtype subtype = BlobSubtype::kOther;  // for kBlob
+  int size = 0;   // declared size: text width, bytes length, stored length of integers
+  int scale = 0;  // decimals (BCD, numbers)
+};
+
+struct IndexOptions {
+  bool primary = false;
+  bool unique = false;
+  bool descending = false;
+  bool case_insensitive = false;
+  bool expression = false;
+};
+
+struct IndexDescription {
+  std::string name;        // Windows-1251; empty for a Paradox primary index
+  std::string fields;      // key field names joined by ";" (empty for an expression index)
+  IndexOptions options;
+  std::string expression;  // the key expression of an expression index
+};
+
+// A forward cursor over the live records, in one order. It starts before the
+// first record.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  // Moves to the next record; false when there is none. Throws EngineError when a
+  // record cannot be read.
+  virtual bool Next() = 0;
+  // The value of column `column` (position in columns()) in the current record.
+  // Texts stay valid until the cursor moves. Throws EngineError when the value
+  // cannot be read.
+  virtual Value Get(std::size_t column) = 0;
+};
+
+class TableSource {
+ public:
+  virtual ~TableSource() = default;
+  virtual const std::vector<Column>& columns() const = 0;
+  virtual const std::vector<IndexDescription>& indexes() const = 0;
+  // A cursor in the default order (no index) or in the order of indexes()[index].
+  // An index whose order cannot be read throws EngineError ("Corrupt index.", ...).
+  virtual std::unique_ptr<Cursor> OpenCursor(std::optional<std::size_t> index) = 0;
+  // The number of live records, when the engine can tell it.
+  virtual std::optional<int64_t> exact_count() = 0;
+  // The table's own record count (a dBASE header counts deleted records too).
+  virtual std::optional<int64_t> plain_count() = 0;
+};
+
+}  // namespace engine

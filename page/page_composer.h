@@ -1,0 +1,74 @@
+// The page composer: the whole template of the page. It builds the HTML 4.0
+// Transitional page from the fourteen settings and a table view, and writes it.
+// Every text goes in byte for byte: nothing is escaped, trimmed or converted.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace page {
+
+// Fourteen Windows-1251 texts, used verbatim, each possibly empty.
+struct PageSettings {
+  std::string Keywords;
+  std::string Author;
+  std::string PageTitle;
+  std::string PageColor;
+  std::string TextColor;
+  std::string PageBackground;
+  std::string TableHeading;
+  std::string BorderSize;
+  std::string BorderColor;
+  std::string TableWidth;
+  std::string CellPadding;
+  std::string CellSpacing;
+  std::string TableAlign;
+  std::string TableBackground;
+};
+
+// A forward-only source of the field names, then the records one by one, so the
+// generate command can feed the composer straight from an open table.
+class TableView {
+ public:
+  virtual ~TableView() = default;
+  // Read once, before any record.
+  virtual std::vector<std::string> FieldNames() = 0;
+  // Moves to the next record (the first one on the first call); false when none
+  // is left. An error raised here passes through ComposePage unchanged.
+  virtual bool NextRecord() = 0;
+  // Appends the display text of field `field` of the current record to `out`.
+  virtual void AppendText(std::size_t field, std::string& out) = 0;
+};
+
+// The page as lines. It is held as one block of bytes, every line followed by
+// CR LF, which is exactly the page file, so saving writes it without a copy.
+class PageLines {
+ public:
+  void Append(std::string_view line) {
+    block_.append(line);
+    block_.append("\r\n", 2);
+    ++count_;
+  }
+  // For building a line in place: the caller appends the line's bytes to
+  // block() and then calls EndLine().
+  std::string& block() { return block_; }
+  void EndLine() {
+    block_.append("\r\n", 2);
+    ++count_;
+  }
+  const std::string& bytes() const { return block_; }
+  std::size_t count() const { return count_; }
+
+ private:
+  std::string block_;
+  std::size_t count_ = 0;
+};
+
+PageLines ComposePage(const PageSettings& settings, TableView& view);
+
+// Writes the page file at `path` (file system encoding), replacing an existing
+// file whole. Throws base::EFCreateError or base::EWriteError.
+void SavePage(const PageLines& lines, const std::string& path);
+
+}  // namespace page

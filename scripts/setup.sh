@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build and the tests need, generates the
+# locales the tests read, and configures and builds into build/ when anything is
+# missing or stale. Idempotent: seconds when everything is already there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  locales
+  # peers and tools used by tests: real writers and readers of the formats
+  pxlib-dev python3-dbf python3-dbfread
+  # looking at the window
+  xvfb xauth x11-utils
+)
+
+sudo_if_needed() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}" >&2
+  sudo_if_needed apt-get update -qq
+  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+for loc in ru_RU.UTF-8 en_US.UTF-8; do
+  if ! locale -a 2>/dev/null | grep -qi "^${loc%.UTF-8}.utf8$"; then
+    echo "setup: generating locale $loc" >&2
+    if ! grep -q "^$loc UTF-8" /etc/locale.gen 2>/dev/null; then
+      echo "$loc UTF-8" | sudo_if_needed tee -a /etc/locale.gen >/dev/null
+    fi
+    sudo_if_needed locale-gen >/dev/null
+  fi
+done
+
+BUILD_DIR=${LUMTABRA_BUILD_DIR:-build}
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LUMTABRA_CMAKE_ARGS:-} >&2
+fi
+cmake --build "$BUILD_DIR" >&2

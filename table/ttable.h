@@ -1,0 +1,125 @@
+// The table component: opens one table through the engine, chooses the index
+// that a sort field list names, walks the records and counts them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+#include "engine/engine.h"
+#include "engine/table_source.h"
+#include "engine/value.h"
+
+namespace table {
+
+using engine::Value;
+
+// Errors the component raises itself; the message is "<component name>: <text>".
+class EDatabaseError : public base::Exception {
+ public:
+  using base::Exception::Exception;
+};
+
+// Errors of the engine, without the prefix: the report's distinct texts.
+class EDBEngineError : public base::Exception {
+ public:
+  EDBEngineError(uint16_t status, std::string message)
+      : base::Exception(std::move(message)), status_(status) {}
+  uint16_t status() const { return status_; }
+
+ private:
+  uint16_t status_;
+};
+
+enum class FieldClass {
+  TStringField,
+  TSmallintField,
+  TWordField,
+  TIntegerField,
+  TAutoIncField,
+  TLargeintField,
+  TFloatField,
+  TCurrencyField,
+  TBCDField,
+  TBooleanField,
+  TDateField,
+  TTimeField,
+  TDateTimeField,
+  TBytesField,
+  TVarBytesField,
+  TMemoField,
+  TGraphicField,
+  TBlobField,
+};
+
+const char* FieldClassName(FieldClass c);
+
+class TTable;
+
+class TField {
+ public:
+  const std::string& FieldName() const { return name_; }
+  FieldClass field_class() const { return class_; }
+  engine::BlobSubtype blob_subtype() const { return subtype_; }
+  int Size() const { return size_; }
+  // The value in the current record (the table must stand on a record).
+  Value value() const;
+
+ private:
+  friend class TTable;
+  TTable* table_ = nullptr;
+  std::size_t column_ = 0;
+  std::string name_;
+  FieldClass class_ = FieldClass::TStringField;
+  engine::BlobSubtype subtype_ = engine::BlobSubtype::kOther;
+  int size_ = 0;
+};
+
+class TTable {
+ public:
+  explicit TTable(std::string name = "Table1");
+  ~TTable();
+
+  const std::string& Name() const { return name_; }
+
+  // The file opened; changes only when the new path differs.
+  const std::string& TableName() const { return table_name_; }
+  void SetTableName(const std::string& path);
+
+  // The sort field list in force; setting it on an open table chooses the index.
+  const std::string& IndexFieldNames() const { return index_field_names_; }
+  void SetIndexFieldNames(const std::string& list);
+
+  void Open();
+  void Close();
+  bool Active() const { return source_ != nullptr; }
+
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  TField& Fields(int index);
+  const std::vector<engine::IndexDescription>& IndexDefs() const;
+
+  void First();
+  bool Eof() const { return eof_; }
+  void Next();
+
+  // Records in the whole table: exact count, else plain count, else -1. Raises
+  // "Cannot perform this operation on a closed dataset" on a closed table.
+  int32_t RecordCount();
+
+ private:
+  friend class TField;
+  std::string name_;
+  std::string table_name_;
+  std::string index_field_names_;
+  engine::Engine engine_;
+  std::unique_ptr<engine::TableSource> source_;
+  std::unique_ptr<engine::Cursor> cursor_;
+  std::optional<std::size_t> index_;
+  std::vector<TField> fields_;
+  bool eof_ = true;
+};
+
+}  // namespace table

@@ -1,0 +1,3 @@
+#include "trenvolis/trenvolis.h"
+
+void ShellExec(const char*) {}
