@@ -61,6 +61,10 @@ class TTable;
 
 class TField {
  public:
+  TField() = default;
+  TField(std::string name, FieldClass field_class, engine::BlobSubtype subtype, int size)
+      : name_(std::move(name)), class_(field_class), subtype_(subtype), size_(size) {}
+
   const std::string& FieldName() const { return name_; }
   FieldClass field_class() const { return class_; }
   engine::BlobSubtype blob_subtype() const { return subtype_; }
