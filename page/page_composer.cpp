@@ -1,8 +1,77 @@
 #include "page/page_composer.h"
 
-namespace page {
+#include <initializer_list>
 
-PageLines ComposePage(const PageSettings&, TableView&) { return {}; }
-void SavePage(const PageLines&, const std::string&) {}
+#include "page/page_file.h"
+
+namespace page {
+namespace {
+
+// One line from its pieces, built in the page's block: no string per line.
+void Line(PageLines& lines, std::initializer_list<std::string_view> pieces) {
+  std::string& block = lines.block();
+  for (std::string_view piece : pieces) block.append(piece);
+  lines.EndLine();
+}
+
+void OpeningLines(const PageSettings& s, PageLines& lines) {
+  Line(lines, {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"});
+  Line(lines, {"<HTML><HEAD>"});
+  Line(lines, {"<meta http-equiv=\"content-type\" content=\"text/html;charset=windows-1251\">"});
+  Line(lines, {"<meta name=\"keywords\" content=\"", s.Keywords, "\">"});
+  Line(lines, {"<meta name=\"author\" content=\"", s.Author, "\">"});
+  Line(lines, {"<meta name=\"generator\" content=\"Lumtabra 2.0\">"});
+  Line(lines, {"<title>", s.PageTitle, "</title>"});
+  Line(lines, {"</HEAD>"});
+  Line(lines, {"<BODY BGCOLOR=\"", s.PageColor, "\" text=\"", s.TextColor, "\" Background=\"", s.PageBackground,
+               "\">"});
+  Line(lines, {"<H1><Center>", s.TableHeading, "</Center></H1>"});
+  Line(lines, {"<table border=\"", s.BorderSize, "\" bordercolor=\"", s.BorderColor, "\" width=\"", s.TableWidth,
+               "\" cellpadding=\"", s.CellPadding, "\" cellspacing=\"", s.CellSpacing, "\" align=\"", s.TableAlign,
+               "\" background=\"", s.TableBackground, "\">"});
+}
+
+}  // namespace
+
+void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines) {
+  OpeningLines(settings, lines);
+
+  const std::vector<std::string> names = view.FieldNames();
+  Line(lines, {"<tr>"});
+  for (const std::string& name : names) Line(lines, {"<th>", name, "</th>"});
+  Line(lines, {"</tr>"});
+
+  std::string& block = lines.block();
+  while (view.NextRecord()) {
+    Line(lines, {"<tr>"});
+    for (std::size_t field = 0; field < names.size(); ++field) {
+      block.append("<td>");
+      const std::size_t start = block.size();
+      view.AppendText(field, block);
+      // Only a text of no characters at all takes the placeholder.
+      if (block.size() == start) block.push_back('_');
+      block.append("</td>");
+      lines.EndLine();
+    }
+    Line(lines, {"</tr>"});
+  }
+
+  Line(lines, {"</table>"});
+  Line(lines, {"</BODY>"});
+  Line(lines, {"</HTML>"});
+  lines.Flush();
+}
+
+PageLines ComposePage(const PageSettings& settings, TableView& view) {
+  PageLines lines;
+  ComposePage(settings, view, lines);
+  return lines;
+}
+
+void SavePage(const PageLines& lines, const std::string& path) {
+  PageFile file(path);
+  file.Write(lines.bytes());
+  file.Commit();
+}
 
 }  // namespace page

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace page {
@@ -41,14 +44,23 @@ class TableView {
   virtual void AppendText(std::size_t field, std::string& out) = 0;
 };
 
+// Receives the page in chunks of whole lines, so a large page can go to its file
+// while it is composed instead of being held whole.
+using PageSink = std::function<void(std::string_view chunk)>;
+
 // The page as lines. It is held as one block of bytes, every line followed by
 // CR LF, which is exactly the page file, so saving writes it without a copy.
+// Built with a sink, the block is handed over and emptied whenever it holds
+// chunk_size bytes or more at the end of a line, and once more by Flush().
 class PageLines {
  public:
+  PageLines() = default;
+  explicit PageLines(PageSink sink, std::size_t chunk_size = std::size_t{1} << 20)
+      : sink_(std::move(sink)), chunk_size_(chunk_size) {}
+
   void Append(std::string_view line) {
     block_.append(line);
-    block_.append("\r\n", 2);
-    ++count_;
+    EndLine();
   }
   // For building a line in place: the caller appends the line's bytes to
   // block() and then calls EndLine().
@@ -56,19 +68,35 @@ class PageLines {
   void EndLine() {
     block_.append("\r\n", 2);
     ++count_;
+    if (sink_ && block_.size() >= chunk_size_) Flush();
   }
+  // Hands what the block holds to the sink; does nothing without one.
+  void Flush() {
+    if (!sink_ || block_.empty()) return;
+    sink_(block_);
+    block_.clear();
+  }
+  // The whole page without a sink; with one, only what is not yet handed over.
   const std::string& bytes() const { return block_; }
+  // Every line appended, also those already handed to the sink.
   std::size_t count() const { return count_; }
 
  private:
   std::string block_;
   std::size_t count_ = 0;
+  PageSink sink_;
+  std::size_t chunk_size_ = 0;
 };
 
 PageLines ComposePage(const PageSettings& settings, TableView& view);
 
+// The same page appended to `lines`, which is flushed at the end, so a page
+// with a sink has reached it whole when this returns.
+void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines);
+
 // Writes the page file at `path` (file system encoding), replacing an existing
-// file whole. Throws base::EFCreateError or base::EWriteError.
+// file whole. Throws base::EFCreateError or base::EWriteError; on either the
+// former file at `path` is left exactly as it was (see page_file.h).
 void SavePage(const PageLines& lines, const std::string& path);
 
 }  // namespace page
