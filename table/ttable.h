@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,10 +83,20 @@ class TField {
   int size_ = 0;
 };
 
+// Opens a table file of a kind ("DBASE", "FOXPRO", "PARADOX", "ASCIIDRV");
+// throws engine::EngineError. The component uses the engine's own unless a test
+// hands it another source of tables.
+using TableOpener =
+    std::function<std::unique_ptr<engine::TableSource>(const std::string& path, const std::string& kind)>;
+
 class TTable {
  public:
   explicit TTable(std::string name = "Table1");
+  TTable(std::string name, TableOpener opener);
   ~TTable();
+  // Fields point back at their table.
+  TTable(const TTable&) = delete;
+  TTable& operator=(const TTable&) = delete;
 
   const std::string& Name() const { return name_; }
 
@@ -93,16 +104,20 @@ class TTable {
   const std::string& TableName() const { return table_name_; }
   void SetTableName(const std::string& path);
 
-  // The sort field list in force; setting it on an open table chooses the index.
+  // The sort field list in force; setting it on an open table chooses the index
+  // and switches to it, on a closed one it is kept for the next Open.
   const std::string& IndexFieldNames() const { return index_field_names_; }
   void SetIndexFieldNames(const std::string& list);
 
   void Open();
+  // Closing also forgets the sort field list, so no list outlives the opening it
+  // was applied to: a list the next table lacks must not make its opening fail.
   void Close();
   bool Active() const { return source_ != nullptr; }
 
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   TField& Fields(int index);
+  // The open table's indexes in the engine's order; empty when closed.
   const std::vector<engine::IndexDescription>& IndexDefs() const;
 
   void First();
@@ -115,7 +130,14 @@ class TTable {
 
  private:
   friend class TField;
+  void Release();
+  void BuildFields();
+  std::size_t ChooseIndexOrFail(const std::string& list) const;
+  std::unique_ptr<engine::Cursor> CursorOnFirst(std::optional<std::size_t> index, bool& eof);
+  [[noreturn]] void FailClosed() const;
+
   std::string name_;
+  TableOpener opener_;
   std::string table_name_;
   std::string index_field_names_;
   engine::Engine engine_;

@@ -1,0 +1,82 @@
+#include "table/field_kinds.h"
+
+#include <algorithm>
+
+#include "table/text_fold.h"
+
+namespace table {
+
+std::optional<FieldClass> FieldClassOf(const engine::Column& column) {
+  using engine::BlobSubtype;
+  using engine::ColumnKind;
+  switch (column.kind) {
+    case ColumnKind::kText:
+      if (column.size == 0) return std::nullopt;
+      return FieldClass::TStringField;
+    case ColumnKind::kInt16:
+      if (column.size != 2) return std::nullopt;
+      return FieldClass::TSmallintField;
+    case ColumnKind::kUInt16: return FieldClass::TWordField;
+    case ColumnKind::kInt32: return FieldClass::TIntegerField;
+    case ColumnKind::kAutoInc: return FieldClass::TAutoIncField;
+    case ColumnKind::kInt64: return FieldClass::TLargeintField;
+    case ColumnKind::kFloat: return FieldClass::TFloatField;
+    case ColumnKind::kMoney: return FieldClass::TCurrencyField;
+    case ColumnKind::kBcd: return FieldClass::TBCDField;
+    case ColumnKind::kLogical: return FieldClass::TBooleanField;
+    case ColumnKind::kDate: return FieldClass::TDateField;
+    case ColumnKind::kTime: return FieldClass::TTimeField;
+    case ColumnKind::kTimestamp: return FieldClass::TDateTimeField;
+    case ColumnKind::kBytes:
+      if (column.size == 0) return std::nullopt;
+      return FieldClass::TBytesField;
+    case ColumnKind::kVarBytes:
+      if (column.size == 0) return std::nullopt;
+      return FieldClass::TVarBytesField;
+    case ColumnKind::kBlob:
+      switch (column.subtype) {
+        case BlobSubtype::kMemo:
+        case BlobSubtype::kHugeText: return FieldClass::TMemoField;
+        case BlobSubtype::kGraphic: return FieldClass::TGraphicField;
+        default: return FieldClass::TBlobField;
+      }
+    case ColumnKind::kUnsupported: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::string UniqueFieldName(const std::string& name, std::vector<std::string>& taken) {
+  const auto is_taken = [&taken](const std::string& candidate) {
+    return std::find(taken.begin(), taken.end(), FoldCase(candidate)) != taken.end();
+  };
+  std::string result = name;
+  for (int n = 1; is_taken(result); ++n) result = name + "_" + std::to_string(n);
+  taken.push_back(FoldCase(result));
+  return result;
+}
+
+const char* FieldClassName(FieldClass c) {
+  switch (c) {
+    case FieldClass::TStringField: return "TStringField";
+    case FieldClass::TSmallintField: return "TSmallintField";
+    case FieldClass::TWordField: return "TWordField";
+    case FieldClass::TIntegerField: return "TIntegerField";
+    case FieldClass::TAutoIncField: return "TAutoIncField";
+    case FieldClass::TLargeintField: return "TLargeintField";
+    case FieldClass::TFloatField: return "TFloatField";
+    case FieldClass::TCurrencyField: return "TCurrencyField";
+    case FieldClass::TBCDField: return "TBCDField";
+    case FieldClass::TBooleanField: return "TBooleanField";
+    case FieldClass::TDateField: return "TDateField";
+    case FieldClass::TTimeField: return "TTimeField";
+    case FieldClass::TDateTimeField: return "TDateTimeField";
+    case FieldClass::TBytesField: return "TBytesField";
+    case FieldClass::TVarBytesField: return "TVarBytesField";
+    case FieldClass::TMemoField: return "TMemoField";
+    case FieldClass::TGraphicField: return "TGraphicField";
+    case FieldClass::TBlobField: return "TBlobField";
+  }
+  return "TField";
+}
+
+}  // namespace table

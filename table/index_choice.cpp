@@ -1,0 +1,31 @@
+#include "table/index_choice.h"
+
+#include "table/text_fold.h"
+
+namespace table {
+namespace {
+
+bool Qualifies(const engine::IndexDescription& index) {
+  return !index.options.descending && !index.options.expression;
+}
+
+}  // namespace
+
+std::optional<std::size_t> ChooseIndex(const std::vector<engine::IndexDescription>& indexes,
+                                       const std::string& list) {
+  const std::string wanted = FoldCase(list);
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (Qualifies(indexes[i]) && FoldCase(indexes[i].fields) == wanted) return i;
+  }
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (!Qualifies(indexes[i])) continue;
+    const std::string fields = FoldCase(indexes[i].fields);
+    if (fields.size() > wanted.size() && fields.compare(0, wanted.size(), wanted) == 0 &&
+        fields[wanted.size()] == ';') {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace table

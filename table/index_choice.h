@@ -1,0 +1,20 @@
+// Which index a sort field list names: the list is matched against each index's
+// field list as one text, letter case ignored, never field by field.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/table_source.h"
+
+namespace table {
+
+// Descending and expression indexes never qualify. The first index whose field
+// list equals `list` wins; failing that, the first whose field list begins with
+// it and goes on with ";" (NAME finds NAME;CITY, NAME;CI finds nothing).
+std::optional<std::size_t> ChooseIndex(const std::vector<engine::IndexDescription>& indexes,
+                                       const std::string& list);
+
+}  // namespace table

@@ -1,0 +1,84 @@
+#include "tests/support/fake_table.h"
+
+#include <numeric>
+
+namespace testing_support {
+namespace {
+
+class FakeCursor : public engine::Cursor {
+ public:
+  FakeCursor(std::shared_ptr<FakeData> data, std::vector<std::size_t> order)
+      : data_(std::move(data)), order_(std::move(order)) {}
+
+  bool Next() override {
+    ++position_;
+    if (position_ >= order_.size()) return false;
+    const auto error = data_->record_errors.find(order_[position_]);
+    if (error != data_->record_errors.end()) throw error->second;
+    return true;
+  }
+
+  engine::Value Get(std::size_t column) override {
+    const std::size_t row = order_.at(position_);
+    const auto error = data_->value_errors.find({row, column});
+    if (error != data_->value_errors.end()) throw error->second;
+    return data_->rows.at(row).at(column);
+  }
+
+ private:
+  std::shared_ptr<FakeData> data_;
+  std::vector<std::size_t> order_;
+  std::size_t position_ = static_cast<std::size_t>(-1);
+};
+
+class FakeSource : public engine::TableSource {
+ public:
+  explicit FakeSource(std::shared_ptr<FakeData> data) : data_(std::move(data)) {}
+
+  const std::vector<engine::Column>& columns() const override { return data_->columns; }
+  const std::vector<engine::IndexDescription>& indexes() const override { return data_->indexes; }
+
+  std::unique_ptr<engine::Cursor> OpenCursor(std::optional<std::size_t> index) override {
+    std::vector<std::size_t> order(data_->rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (index) {
+      const auto error = data_->index_errors.find(*index);
+      if (error != data_->index_errors.end()) throw error->second;
+      const auto it = data_->orders.find(*index);
+      if (it != data_->orders.end()) order = it->second;
+    }
+    return std::make_unique<FakeCursor>(data_, std::move(order));
+  }
+
+  std::optional<int64_t> exact_count() override { return data_->exact_count; }
+  std::optional<int64_t> plain_count() override { return data_->plain_count; }
+
+ private:
+  std::shared_ptr<FakeData> data_;
+};
+
+}  // namespace
+
+std::shared_ptr<FakeData> FakeTables::Add(const std::string& path) {
+  auto data = std::make_shared<FakeData>();
+  tables_[path] = data;
+  return data;
+}
+
+table::TableOpener FakeTables::Opener() {
+  return [this](const std::string& path, const std::string& kind) -> std::unique_ptr<engine::TableSource> {
+    opened.emplace_back(path, kind);
+    const auto it = tables_.find(path);
+    if (it == tables_.end()) {
+      throw FakeError(engine::status::kNoSuchTable, {"Table does not exist.", "Table: " + path});
+    }
+    if (it->second->open_error) throw *it->second->open_error;
+    return std::make_unique<FakeSource>(it->second);
+  };
+}
+
+engine::EngineError FakeError(uint16_t status, std::vector<std::string> texts) {
+  return engine::EngineError(status, std::move(texts));
+}
+
+}  // namespace testing_support
