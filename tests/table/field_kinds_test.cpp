@@ -1,0 +1,89 @@
+#include "table/field_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include "table/text_fold.h"
+
+namespace {
+
+using engine::BlobSubtype;
+using engine::ColumnKind;
+using table::FieldClass;
+
+engine::Column Col(ColumnKind kind, int size, BlobSubtype subtype = BlobSubtype::kOther) {
+  engine::Column c;
+  c.kind = kind;
+  c.size = size;
+  c.subtype = subtype;
+  return c;
+}
+
+TEST(FieldClassOf, GivesEachKindItsClassAndDropsColumnsWithoutField) {
+  struct Case {
+    engine::Column column;
+    std::optional<FieldClass> field_class;
+  };
+  const Case cases[] = {
+      {Col(ColumnKind::kText, 10), FieldClass::TStringField},
+      {Col(ColumnKind::kText, 0), std::nullopt},
+      {Col(ColumnKind::kInt16, 2), FieldClass::TSmallintField},
+      {Col(ColumnKind::kInt16, 4), std::nullopt},
+      {Col(ColumnKind::kInt16, 1), std::nullopt},
+      {Col(ColumnKind::kUInt16, 2), FieldClass::TWordField},
+      {Col(ColumnKind::kInt32, 4), FieldClass::TIntegerField},
+      {Col(ColumnKind::kAutoInc, 4), FieldClass::TAutoIncField},
+      {Col(ColumnKind::kInt64, 8), FieldClass::TLargeintField},
+      {Col(ColumnKind::kFloat, 8), FieldClass::TFloatField},
+      {Col(ColumnKind::kMoney, 8), FieldClass::TCurrencyField},
+      {Col(ColumnKind::kBcd, 17), FieldClass::TBCDField},
+      {Col(ColumnKind::kLogical, 1), FieldClass::TBooleanField},
+      {Col(ColumnKind::kDate, 4), FieldClass::TDateField},
+      {Col(ColumnKind::kTime, 4), FieldClass::TTimeField},
+      {Col(ColumnKind::kTimestamp, 8), FieldClass::TDateTimeField},
+      {Col(ColumnKind::kBytes, 5), FieldClass::TBytesField},
+      {Col(ColumnKind::kBytes, 0), std::nullopt},
+      {Col(ColumnKind::kVarBytes, 5), FieldClass::TVarBytesField},
+      {Col(ColumnKind::kVarBytes, 0), std::nullopt},
+      {Col(ColumnKind::kBlob, 10, BlobSubtype::kMemo), FieldClass::TMemoField},
+      {Col(ColumnKind::kBlob, 10, BlobSubtype::kHugeText), FieldClass::TMemoField},
+      {Col(ColumnKind::kBlob, 10, BlobSubtype::kGraphic), FieldClass::TGraphicField},
+      {Col(ColumnKind::kBlob, 10, BlobSubtype::kFmtMemo), FieldClass::TBlobField},
+      {Col(ColumnKind::kBlob, 0, BlobSubtype::kDBaseOle), FieldClass::TBlobField},
+      {Col(ColumnKind::kUnsupported, 4), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(table::FieldClassOf(c.column), c.field_class)
+        << "kind " << static_cast<int>(c.column.kind) << " size " << c.column.size;
+  }
+}
+
+TEST(UniqueFieldName, RenamesAgainstTheFinalNamesOfEarlierFields) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {{"Name", "NAME"}, {"Name", "NAME_1"}},
+      {{"NAME", "name", "NAME_1"}, {"NAME", "name_1", "NAME_1_1"}},
+      {{"A", "a", "A"}, {"A", "a_1", "A_2"}},
+      {{"A_1", "A", "a"}, {"A_1", "A", "a_2"}},
+      {{"\xC8\xCC\xDF", "\xE8\xEC\xFF"}, {"\xC8\xCC\xDF", "\xE8\xEC\xFF_1"}},  // ИМЯ, имя
+      {{"\xA8", "\xB8"}, {"\xA8", "\xB8_1"}},                                  // Ё, ё
+      {{"ID", "CITY"}, {"ID", "CITY"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> taken;
+    std::vector<std::string> got;
+    for (const auto& n : c.names) got.push_back(table::UniqueFieldName(n, taken));
+    EXPECT_EQ(got, c.fields);
+  }
+}
+
+TEST(FoldCase, FoldsLatinAndCyrillicCapitalsOnly) {
+  // АЯЁЎІЇЄҐЂЉЊЋЏЅЈЌЃ and Latin; digits, signs and small letters stay.
+  EXPECT_EQ(table::FoldCase("AZaz09_;\xC0\xDF\xA8\xA1\xB2\xAF\xAA\xA5\x80\x8A\x8C\x8E\x8F\xBD\xA3\x8D\x81"),
+            "azaz09_;\xE0\xFF\xB8\xA2\xB3\xBF\xBA\xB4\x90\x9A\x9C\x9E\x9F\xBE\xBC\x9D\x83");
+  EXPECT_EQ(table::FoldCase("\xE0\xFF\xB9\x96\x97"), "\xE0\xFF\xB9\x96\x97");
+}
+
+}  // namespace
