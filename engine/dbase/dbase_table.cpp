@@ -1,12 +1,173 @@
 #include "engine/dbase/dbase_table.h"
 
+#include <algorithm>
+
+#include "engine/dbase/code_pages.h"
+#include "engine/dbase/dbase_table_data.h"
+#include "engine/dbase/dbf_header.h"
 #include "engine/engine_error.h"
 
 namespace engine::dbase {
+namespace {
+
+Column ColumnOf(const FieldDescriptor& f) {
+  Column c;
+  c.size = f.length;
+  switch (f.decoding) {
+    case Decoding::kCharacter:
+    case Decoding::kVarChar: c.kind = ColumnKind::kText; break;
+    case Decoding::kNumber:
+      c.kind = ColumnKind::kFloat;
+      c.scale = f.decimals;
+      break;
+    case Decoding::kDate: c.kind = ColumnKind::kDate; break;
+    case Decoding::kLogical: c.kind = ColumnKind::kLogical; break;
+    case Decoding::kMemo:
+      c.kind = ColumnKind::kBlob;
+      c.subtype = f.type == 'M'   ? BlobSubtype::kMemo
+                  : f.type == 'G' ? BlobSubtype::kDBaseOle
+                  : f.type == 'P' ? BlobSubtype::kGraphic
+                                  : BlobSubtype::kBinary;
+      break;
+    case Decoding::kVarBinary: c.kind = ColumnKind::kVarBytes; break;
+    case Decoding::kLevel7Int: c.kind = f.type == '+' ? ColumnKind::kAutoInc : ColumnKind::kInt32; break;
+    case Decoding::kFoxInt:
+      c.kind = (f.flags & 0x0C) == 0x0C ? ColumnKind::kAutoInc : ColumnKind::kInt32;
+      break;
+    case Decoding::kLevel7Double:
+    case Decoding::kFoxDouble: c.kind = ColumnKind::kFloat; break;
+    case Decoding::kFoxMoney: c.kind = ColumnKind::kMoney; break;
+    case Decoding::kLevel7Timestamp:
+    case Decoding::kFoxDateTime: c.kind = ColumnKind::kTimestamp; break;
+    case Decoding::kNone: c.kind = ColumnKind::kUnsupported; break;
+  }
+  return c;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+// A tag is a field index when its key, without an `alias->` prefix, names one
+// field; anything else, and any tag with a FOR condition, is an expression.
+IndexDescription Describe(const TagInfo& tag, const TableData& t) {
+  IndexDescription d;
+  d.name = t.converter.Convert(tag.raw_name);
+  d.options.unique = tag.unique;
+  d.options.descending = tag.descending;
+  std::string_view key = tag.raw_key;
+  if (const auto arrow = key.find("->"); arrow != std::string_view::npos) key = key.substr(arrow + 2);
+  while (!key.empty() && key.front() == ' ') key.remove_prefix(1);
+  while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+  if (!tag.filtered) {
+    for (std::size_t c = 0; c < t.columns.size(); ++c) {
+      if (SameNameIgnoringCase(key, t.header.fields[t.field_of_column[c]].raw_name)) {
+        d.fields = t.columns[c].name;
+        return d;
+      }
+    }
+  }
+  d.options.expression = true;
+  d.expression = t.converter.Convert(tag.raw_key);
+  return d;
+}
+
+std::unique_ptr<IndexFile> OpenQuietly(const io::SiblingFiles& siblings, const char* extension,
+                                       std::unique_ptr<IndexFile> (*open)(std::unique_ptr<io::ByteSource>)) {
+  try {
+    auto file = siblings.Open(extension);
+    return file ? open(std::move(file)) : nullptr;
+  } catch (const EngineError&) {
+    return nullptr;
+  }
+}
+
+// The production index opens with the table only when header byte 28 says so.
+// A flagged index that is missing or whose tag list cannot be read leaves the
+// table without indexes: the data stays readable.
+std::unique_ptr<IndexFile> OpenProductionIndex(const DbfHeader& h, const io::SiblingFiles& siblings,
+                                               bool foxpro) {
+  if (!(h.table_flags & 0x01)) return nullptr;
+  const bool fox = foxpro || h.version == 0xF5 || h.dialect == Dialect::kVisualFoxPro;
+  if (!fox) {
+    if (auto mdx = OpenQuietly(siblings, ".MDX", OpenMdx)) return mdx;
+  }
+  return OpenQuietly(siblings, ".CDX", OpenCdx);
+}
+
+class DbaseTable : public TableSource {
+ public:
+  explicit DbaseTable(std::shared_ptr<TableData> t) : t_(std::move(t)) {}
+
+  const std::vector<Column>& columns() const override { return t_->columns; }
+  const std::vector<IndexDescription>& indexes() const override { return t_->indexes; }
+
+  std::unique_ptr<Cursor> OpenCursor(std::optional<std::size_t> index) override {
+    if (!index) return MakeDbaseCursor(t_, true, {});
+    if (*index >= t_->indexes.size()) {
+      throw MakeError(status::kNoSuchIndex, "Index does not exist.", "Table", t_->path());
+    }
+    const TagInfo& tag = t_->index_file->tags()[*index];
+    std::vector<uint32_t> order;
+    try {
+      order = t_->index_file->Walk(*index);
+    } catch (const DamagedIndex&) {
+      throw MakeError(status::kCorruptIndex, "Corrupt index.", "File", t_->index_file->path());
+    }
+    // A tag that no longer covers the table would drop or repeat records.
+    const uint64_t records = t_->header.records;
+    const bool stale = tag.filtered ? false : tag.unique ? order.size() > records : order.size() != records;
+    if (stale) {
+      throw MakeError(status::kIndexOutOfDate, "Index is out of date.", "File", t_->index_file->path());
+    }
+    std::erase_if(order, [records](uint32_t r) { return r == 0 || r > records; });
+    return MakeDbaseCursor(t_, false, std::move(order));
+  }
+
+  std::optional<int64_t> exact_count() override {
+    if (!exact_) {
+      int64_t live = 0;
+      for (uint64_t n = 0; n < t_->header.records; ++n) live += t_->Deleted(n) ? 0 : 1;
+      exact_ = live;
+    }
+    return exact_;
+  }
+
+  std::optional<int64_t> plain_count() override { return static_cast<int64_t>(t_->header.records); }
+
+ private:
+  std::shared_ptr<TableData> t_;
+  std::optional<int64_t> exact_;
+};
+
+}  // namespace
 
 std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data,
-                                            std::unique_ptr<io::SiblingFiles>, bool) {
-  throw MakeError(status::kUnknownTableType, "Unknown table type.", "Table", data->path());
+                                            std::unique_ptr<io::SiblingFiles> siblings, bool foxpro) {
+  const bytes::ByteView view(data->bytes());
+  DbfHeader header;
+  try {
+    header = ReadDbfHeader(view, data->path());
+  } catch (const bytes::OutOfRange&) {
+    throw MakeError(status::kCorruptHeader, "Corrupt table/index header.", "Table", data->path());
+  }
+  MemoFile memo = OpenMemoFile(header.version, *siblings);
+  auto t = std::make_shared<TableData>(std::move(data), std::move(header), std::move(memo));
+  t->converter = base::CodePageConverter(CodePageOfLanguageDriver(t->header.language_driver));
+  for (std::size_t i = 0; i < t->header.fields.size(); ++i) {
+    if (static_cast<int>(i) == t->header.null_flags_field) continue;
+    Column c = ColumnOf(t->header.fields[i]);
+    c.name = t->converter.Convert(t->header.fields[i].raw_name);
+    t->columns.push_back(std::move(c));
+    t->field_of_column.push_back(i);
+  }
+  t->index_file = OpenProductionIndex(t->header, *siblings, foxpro);
+  if (t->index_file) {
+    for (const TagInfo& tag : t->index_file->tags()) t->indexes.push_back(Describe(tag, *t));
+  }
+  return std::make_unique<DbaseTable>(std::move(t));
 }
 
 }  // namespace engine::dbase

@@ -1,0 +1,162 @@
+// The FoxPro compound index (.cdx): a tag directory that is itself a compact
+// index of tag names, and per tag a B-tree whose leaves hold compressed keys.
+// See docs/formats/dbase.md, "CDX".
+#include <string_view>
+
+#include "engine/bytes/byte_view.h"
+#include "engine/dbase/index_file.h"
+
+namespace engine::dbase {
+namespace {
+
+constexpr std::size_t kNode = 512;
+constexpr std::size_t kHeader = 1024;
+constexpr uint32_t kNoNode = 0xFFFF'FFFFu;
+constexpr int kMaxDepth = 32;
+constexpr uint16_t kLeafBit = 0x02;
+
+std::string Trimmed(std::string_view raw) {
+  const auto nul = raw.find('\0');
+  if (nul != std::string_view::npos) raw = raw.substr(0, nul);
+  while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
+  while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
+  return std::string(raw);
+}
+
+struct LeafEntry {
+  uint32_t record;
+  std::string key;  // filled only when asked for
+};
+
+class CdxFile : public IndexFile {
+ public:
+  explicit CdxFile(std::unique_ptr<io::ByteSource> file) : file_(std::move(file)), view_(file_->bytes()) {}
+
+  bool ReadTags() {
+    view_.Check(0, kHeader);
+    std::vector<LeafEntry> directory;
+    WalkTree(0, true, directory);
+    for (const LeafEntry& e : directory) {
+      const std::size_t at = e.record;
+      if (!view_.Has(at, kHeader)) return false;
+      TagInfo tag;
+      tag.raw_name = Trimmed(e.key);
+      const std::string_view pool = view_.Chars(at + 512, 512);
+      const auto key_end = pool.find('\0');
+      tag.raw_key = Trimmed(pool.substr(0, key_end));
+      if (key_end != std::string_view::npos) tag.raw_for = Trimmed(pool.substr(key_end + 1));
+      const uint8_t options = view_.U8(at + 14);
+      tag.unique = (options & 0x01) != 0;
+      tag.filtered = (options & 0x08) != 0 || !tag.raw_for.empty();
+      tag.descending = view_.U16LE(at + 502) != 0;
+      tags_.push_back(std::move(tag));
+      headers_.push_back(at);
+    }
+    return true;
+  }
+
+  const std::vector<TagInfo>& tags() const override { return tags_; }
+  const std::string& path() const override { return file_->path(); }
+
+  std::vector<uint32_t> Walk(std::size_t tag) const override {
+    std::vector<LeafEntry> entries;
+    try {
+      WalkTree(headers_.at(tag), false, entries);
+    } catch (const bytes::OutOfRange&) {
+      throw DamagedIndex();
+    }
+    std::vector<uint32_t> records;
+    records.reserve(entries.size());
+    for (const LeafEntry& e : entries) records.push_back(e.record);
+    return records;
+  }
+
+ private:
+  // Walks the tree whose header starts at `header`: down the first entries to
+  // the leftmost leaf, then along the right siblings.
+  void WalkTree(std::size_t header, bool with_keys, std::vector<LeafEntry>& out) const {
+    view_.Check(header, kHeader);
+    const std::size_t key_length = view_.U16LE(header + 12);
+    if (key_length == 0 || 12 + key_length + 8 > kNode) throw DamagedIndex();
+    std::size_t node = view_.U32LE(header);
+    for (int depth = 0;; ++depth) {
+      if (depth > kMaxDepth) throw DamagedIndex();
+      view_.Check(node, kNode);
+      if (view_.U16LE(node) & kLeafBit) break;
+      if (view_.U16LE(node + 2) == 0) throw DamagedIndex();
+      node = view_.U32BE(node + 12 + key_length + 4);
+    }
+    std::size_t nodes_seen = 0;
+    const std::size_t node_limit = view_.size() / kNode + 1;
+    std::string previous(key_length, ' ');
+    while (true) {
+      if (++nodes_seen > node_limit) throw DamagedIndex();
+      view_.Check(node, kNode);
+      if (!(view_.U16LE(node) & kLeafBit)) throw DamagedIndex();
+      ReadLeaf(node, key_length, with_keys, previous, out);
+      const uint32_t right = view_.U32LE(node + 8);
+      if (right == kNoNode) break;
+      node = right;
+    }
+  }
+
+  // A compressed leaf: packed (record, duplicate count, trailing count)
+  // entries from byte 24, key bytes from the node's end backwards.
+  void ReadLeaf(std::size_t node, std::size_t key_length, bool with_keys, std::string& previous,
+                std::vector<LeafEntry>& out) const {
+    const unsigned keys = view_.U16LE(node + 2);
+    const uint32_t record_mask = view_.U32LE(node + 14);
+    const unsigned dup_mask = view_.U8(node + 18);
+    const unsigned trail_mask = view_.U8(node + 19);
+    const unsigned record_bits = view_.U8(node + 20);
+    const unsigned dup_bits = view_.U8(node + 21);
+    const unsigned width = view_.U8(node + 23);
+    if (width == 0 || width > 8 || record_bits + dup_bits >= 64 || 24 + keys * width > kNode) {
+      throw DamagedIndex();
+    }
+    std::size_t key_at = node + kNode;
+    const std::size_t packed_end = node + 24 + keys * width;
+    for (unsigned k = 0; k < keys; ++k) {
+      uint64_t packed = 0;
+      for (unsigned b = 0; b < width; ++b) {
+        packed |= static_cast<uint64_t>(view_.U8(node + 24 + k * width + b)) << (8 * b);
+      }
+      LeafEntry e{static_cast<uint32_t>(packed & record_mask), {}};
+      if (with_keys) {
+        const std::size_t dup = (packed >> record_bits) & dup_mask;
+        const std::size_t trail = (packed >> (record_bits + dup_bits)) & trail_mask;
+        if (dup + trail > key_length) throw DamagedIndex();
+        const std::size_t fresh = key_length - dup - trail;
+        if (key_at < packed_end + fresh) throw DamagedIndex();
+        key_at -= fresh;
+        std::string key = previous.substr(0, dup);
+        key.append(view_.Chars(key_at, fresh));
+        key.append(trail, ' ');
+        previous = key;
+        e.key = std::move(key);
+      }
+      out.push_back(std::move(e));
+    }
+  }
+
+  std::unique_ptr<io::ByteSource> file_;
+  bytes::ByteView view_;
+  std::vector<TagInfo> tags_;
+  std::vector<std::size_t> headers_;
+};
+
+}  // namespace
+
+std::unique_ptr<IndexFile> OpenCdx(std::unique_ptr<io::ByteSource> file) {
+  auto cdx = std::make_unique<CdxFile>(std::move(file));
+  try {
+    if (!cdx->ReadTags()) return nullptr;
+  } catch (const bytes::OutOfRange&) {
+    return nullptr;
+  } catch (const DamagedIndex&) {
+    return nullptr;
+  }
+  return cdx;
+}
+
+}  // namespace engine::dbase

@@ -1,0 +1,134 @@
+// A forward cursor over a dBASE-family table: values decoded in place from the
+// mapped record, texts converted into one reused buffer per column.
+#include <algorithm>
+#include <string>
+
+#include "engine/dbase/dbase_table_data.h"
+#include "engine/dbase/dbf_values.h"
+
+namespace engine::dbase {
+namespace {
+
+class DbaseCursor : public Cursor {
+ public:
+  DbaseCursor(std::shared_ptr<const TableData> table, bool physical, std::vector<uint32_t> order)
+      : t_(std::move(table)), physical_(physical), order_(std::move(order)), buffers_(t_->columns.size()) {}
+
+  bool Next() override {
+    record_ = nullptr;
+    while (true) {
+      uint64_t n = 0;
+      if (physical_) {
+        if (position_ >= t_->header.records) return false;
+        n = position_++;
+      } else {
+        if (position_ >= order_.size()) return false;
+        n = order_[position_++] - 1;
+      }
+      if (t_->Deleted(n)) continue;
+      record_ = t_->Record(n);
+      return true;
+    }
+  }
+
+  Value Get(std::size_t column) override {
+    if (record_ == nullptr || column >= t_->columns.size()) return Value::Null();
+    const FieldDescriptor& f = t_->header.fields[t_->field_of_column[column]];
+    if (f.null_bit >= 0 && NullFlag(f.null_bit)) return Value::Null();
+    const unsigned char* p = record_ + f.offset;
+    const std::string_view raw(reinterpret_cast<const char*>(p), static_cast<std::size_t>(f.length));
+    switch (f.decoding) {
+      case Decoding::kCharacter: {
+        const auto text = CharacterText(raw);
+        if (!text) return Value::Null();
+        return Converted(column, f, *text);
+      }
+      case Decoding::kVarChar: {
+        std::string_view text = raw.substr(0, StoredLength(f, raw));
+        const auto nul = text.find('\0');
+        if (nul != std::string_view::npos) text = text.substr(0, nul);
+        return Converted(column, f, text);
+      }
+      case Decoding::kNumber: {
+        const auto v = NumberValue(raw);
+        return v ? Value::Float(*v) : Value::Null();
+      }
+      case Decoding::kDate: {
+        const auto v = DateValue(raw);
+        return v ? Value::OfDate(*v) : Value::Null();
+      }
+      case Decoding::kLogical: {
+        const auto v = raw.empty() ? std::nullopt : LogicalValue(raw[0]);
+        return v ? Value::Logical(*v) : Value::Null();
+      }
+      case Decoding::kMemo:
+        return t_->memo.HoldsData(ReadMemoPointer(raw)) ? Value::Data() : Value::Null();
+      case Decoding::kVarBinary:
+        return StoredLength(f, raw) > 0 ? Value::Data() : Value::Null();
+      case Decoding::kLevel7Int: {
+        const auto v = Level7Int(p);
+        return v ? Value::Integer(*v) : Value::Null();
+      }
+      case Decoding::kLevel7Double: {
+        const auto v = Level7Double(p);
+        return v ? Value::Float(*v) : Value::Null();
+      }
+      case Decoding::kLevel7Timestamp: {
+        const auto v = Level7Timestamp(p);
+        return v ? Value::OfTimestamp(v->date, v->milliseconds) : Value::Null();
+      }
+      case Decoding::kFoxInt:
+        return Value::Integer(FoxInt(p));
+      case Decoding::kFoxMoney:
+        return Value::Float(FoxMoney(p));
+      case Decoding::kFoxDouble:
+        return Value::Float(FoxDouble(p));
+      case Decoding::kFoxDateTime: {
+        const auto v = FoxDateTime(p);
+        return v ? Value::OfTimestamp(v->date, v->milliseconds) : Value::Null();
+      }
+      case Decoding::kNone:
+        break;
+    }
+    return Value::Null();
+  }
+
+ private:
+  bool NullFlag(int bit) const {
+    const FieldDescriptor& flags = t_->header.fields[static_cast<std::size_t>(t_->header.null_flags_field)];
+    return (record_[flags.offset + static_cast<unsigned>(bit) / 8] >> (bit % 8)) & 1;
+  }
+
+  // A V or Q value fills its field unless the length bit says the real length
+  // is in the field's last byte.
+  std::size_t StoredLength(const FieldDescriptor& f, std::string_view raw) const {
+    if (f.length_bit < 0 || !NullFlag(f.length_bit) || raw.empty()) return raw.size();
+    return std::min<std::size_t>(static_cast<unsigned char>(raw.back()), raw.size() - 1);
+  }
+
+  Value Converted(std::size_t column, const FieldDescriptor& f, std::string_view text) {
+    // Visual FoxPro marks binary (NOCPTRANS) character fields with flag 0x04.
+    const bool binary = t_->header.dialect == Dialect::kVisualFoxPro && (f.flags & 0x04);
+    if (binary || t_->converter.passes_through()) return Value::Text(text);
+    std::string& buffer = buffers_[column];
+    buffer.clear();
+    t_->converter.Append(text, buffer);
+    return Value::Text(buffer);
+  }
+
+  std::shared_ptr<const TableData> t_;
+  bool physical_;
+  std::vector<uint32_t> order_;
+  std::vector<std::string> buffers_;
+  uint64_t position_ = 0;
+  const unsigned char* record_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Cursor> MakeDbaseCursor(std::shared_ptr<const TableData> table, bool physical,
+                                        std::vector<uint32_t> order) {
+  return std::make_unique<DbaseCursor>(std::move(table), physical, std::move(order));
+}
+
+}  // namespace engine::dbase

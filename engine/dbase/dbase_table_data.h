@@ -1,0 +1,53 @@
+// What an open dBASE-family table holds while cursors walk it: the mapped file,
+// its checked header, the code-page converter, the memo and index files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "engine/bytes/byte_view.h"
+#include "engine/dbase/dbf_header.h"
+#include "engine/dbase/index_file.h"
+#include "engine/dbase/memo_file.h"
+#include "engine/io/byte_source.h"
+#include "engine/table_source.h"
+
+namespace engine::dbase {
+
+struct TableData {
+  TableData(std::unique_ptr<io::ByteSource> source, DbfHeader h, MemoFile m)
+      : data(std::move(source)),
+        view(data->bytes()),
+        header(std::move(h)),
+        converter(0),
+        memo(std::move(m)) {}
+
+  std::unique_ptr<io::ByteSource> data;
+  bytes::ByteView view;
+  DbfHeader header;
+  base::CodePageConverter converter;
+  MemoFile memo;
+  std::vector<Column> columns;
+  std::vector<std::size_t> field_of_column;  // columns hide _NullFlags
+  std::unique_ptr<IndexFile> index_file;
+  std::vector<IndexDescription> indexes;     // one per tag of index_file
+
+  const std::string& path() const { return data->path(); }
+  // Record `n` (from 0, below header.records): always inside the file.
+  const unsigned char* Record(uint64_t n) const {
+    return view.data() + header.header_length + n * header.record_length;
+  }
+  // Only '*' marks a deleted record; other writers put 0x00 or 0x20 for live.
+  bool Deleted(uint64_t n) const { return *Record(n) == '*'; }
+};
+
+// The cursor over `table`'s records `order` (from 1), or over every record
+// in physical order when `order` is empty and `physical` is set.
+std::unique_ptr<Cursor> MakeDbaseCursor(std::shared_ptr<const TableData> table, bool physical,
+                                        std::vector<uint32_t> order);
+
+}  // namespace engine::dbase

@@ -1,0 +1,207 @@
+#include "engine/dbase/dbf_values.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+
+namespace engine::dbase {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+uint32_t U32BE(const unsigned char* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+uint64_t U64BE(const unsigned char* p) { return (static_cast<uint64_t>(U32BE(p)) << 32) | U32BE(p + 4); }
+uint32_t U32LE(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint64_t U64LE(const unsigned char* p) { return U32LE(p) | (static_cast<uint64_t>(U32LE(p + 4)) << 32); }
+
+bool AllZero(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] != 0) return false;
+  }
+  return true;
+}
+
+constexpr int64_t kMsPerDay = 86'400'000;
+// Days from 0001-01-01 to 1970-01-01 in the proleptic Gregorian calendar.
+constexpr int64_t kUnixDayOfYear1 = -719'162;
+// The Julian day number of 1970-01-01.
+constexpr int64_t kJulianDayOfUnixEpoch = 2'440'588;
+
+bool IsLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int64_t y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+}
+
+std::optional<Timestamp> FromUnixMilliseconds(int64_t ms) {
+  int64_t days = ms / kMsPerDay;
+  int64_t rest = ms % kMsPerDay;
+  if (rest < 0) {
+    rest += kMsPerDay;
+    --days;
+  }
+  auto date = DateFromUnixDays(days);
+  if (!date) return std::nullopt;
+  return Timestamp{*date, static_cast<uint32_t>(rest)};
+}
+
+}  // namespace
+
+std::optional<std::string_view> CharacterText(std::string_view field) {
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  if (field.empty()) return std::nullopt;
+  const auto nul = field.find('\0');
+  if (nul != std::string_view::npos) field = field.substr(0, nul);
+  return field;
+}
+
+std::optional<double> NumberValue(std::string_view field) {
+  auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  while (!field.empty() && blank(field.front())) field.remove_prefix(1);
+  while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+  std::size_t i = 0;
+  const std::size_t n = field.size();
+  bool negative = false;
+  if (i < n && (field[i] == '-' || field[i] == '+')) {
+    negative = field[i] == '-';
+    ++i;
+  }
+  const std::size_t body = i;
+  std::size_t digits = 0;
+  while (i < n && IsDigit(field[i])) ++i, ++digits;
+  if (i < n && field[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(field[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < n && (field[i] == 'E' || field[i] == 'e')) {
+    ++i;
+    if (i < n && (field[i] == '-' || field[i] == '+')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < n && IsDigit(field[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return std::nullopt;
+  }
+  if (i != n) return std::nullopt;
+  double value = 0;
+  const auto r = std::from_chars(field.data() + body, field.data() + n, value);
+  if (r.ptr != field.data() + n && r.ec != std::errc::result_out_of_range) return std::nullopt;
+  if (r.ec == std::errc::result_out_of_range) {
+    // Only an exponent takes a field of at most 255 bytes out of range: a
+    // negative one towards zero, a positive one towards infinity.
+    const auto e = field.find_first_of("Ee", body);
+    value = e + 1 < n && field[e + 1] == '-' ? 0.0 : HUGE_VAL;
+  }
+  return negative ? -value : value;
+}
+
+std::optional<Date> DateValue(std::string_view field) {
+  if (field.size() != 8) return std::nullopt;
+  for (char c : field) {
+    if (!IsDigit(c)) return std::nullopt;
+  }
+  auto num = [&](std::size_t at, std::size_t len) {
+    int v = 0;
+    for (std::size_t k = at; k < at + len; ++k) v = v * 10 + (field[k] - '0');
+    return v;
+  };
+  const int y = num(0, 4);
+  const int m = num(4, 2);
+  const int d = num(6, 2);
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
+  return Date{y, static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
+}
+
+std::optional<bool> LogicalValue(char stored) {
+  switch (stored) {
+    case 'T': case 't': case 'Y': case 'y': return true;
+    case 'F': case 'f': case 'N': case 'n': return false;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Date> DateFromUnixDays(int64_t days) {
+  // 0001-01-01 .. 9999-12-31; outside, the civil arithmetic below is not needed.
+  if (days < kUnixDayOfYear1 || days > 2'932'896) return std::nullopt;
+  // Civil date from a day count (the era-based method of H. Hinnant's
+  // "chrono-compatible low-level date algorithms").
+  const int64_t z = days + 719'468;
+  const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  const int64_t doe = z - era * 146'097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  return Date{static_cast<int32_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
+}
+
+std::optional<int32_t> Level7Int(const unsigned char* p) {
+  if (AllZero(p, 4)) return std::nullopt;
+  return static_cast<int32_t>(U32BE(p) ^ 0x8000'0000u);
+}
+
+std::optional<double> Level7Double(const unsigned char* p) {
+  if (AllZero(p, 8)) return std::nullopt;
+  uint64_t bits = U64BE(p);
+  // Positive values are stored with the sign bit set, negative ones inverted.
+  bits = (bits & (uint64_t{1} << 63)) ? bits ^ (uint64_t{1} << 63) : ~bits;
+  return std::bit_cast<double>(bits);
+}
+
+std::optional<Timestamp> Level7Timestamp(const unsigned char* p) {
+  if (AllZero(p, 8)) return std::nullopt;
+  const double stored = std::bit_cast<double>(U64BE(p));
+  // Milliseconds counted so that 0001-01-01 00:00 is day 1.
+  if (!std::isfinite(stored) || stored < kMsPerDay || stored > 3.2e14) return std::nullopt;
+  const auto ms = static_cast<int64_t>(std::nearbyint(stored));  // ties to even
+  return FromUnixMilliseconds(ms - kMsPerDay + kUnixDayOfYear1 * kMsPerDay);
+}
+
+std::optional<Timestamp> FoxDateTime(const unsigned char* p) {
+  if (AllZero(p, 8)) return std::nullopt;
+  const auto day = static_cast<int32_t>(U32LE(p));
+  const auto ms = static_cast<int32_t>(U32LE(p + 4));
+  if (day <= 0 || ms < 0) return std::nullopt;
+  // Milliseconds beyond a day carry into the date.
+  return FromUnixMilliseconds((day - kJulianDayOfUnixEpoch) * kMsPerDay + ms);
+}
+
+int32_t FoxInt(const unsigned char* p) { return static_cast<int32_t>(U32LE(p)); }
+
+double FoxMoney(const unsigned char* p) { return static_cast<double>(static_cast<int64_t>(U64LE(p))) / 10000.0; }
+
+double FoxDouble(const unsigned char* p) { return std::bit_cast<double>(U64LE(p)); }
+
+MemoPointer ReadMemoPointer(std::string_view field) {
+  MemoPointer out;
+  if (field.size() == 4) {
+    out.block = U32LE(reinterpret_cast<const unsigned char*>(field.data()));
+    out.kind = out.block == 0 ? MemoPointer::Kind::kEmpty : MemoPointer::Kind::kBlock;
+    return out;
+  }
+  auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  while (!field.empty() && blank(field.front())) field.remove_prefix(1);
+  while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+  if (field.empty()) return out;
+  uint64_t block = 0;
+  for (char c : field) {
+    if (!IsDigit(c) || block > (uint64_t{1} << 40)) {
+      out.kind = MemoPointer::Kind::kInvalid;
+      return out;
+    }
+    block = block * 10 + static_cast<uint64_t>(c - '0');
+  }
+  out.block = block;
+  out.kind = block == 0 ? MemoPointer::Kind::kEmpty : MemoPointer::Kind::kBlock;
+  return out;
+}
+
+}  // namespace engine::dbase

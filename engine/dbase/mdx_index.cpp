@@ -1,0 +1,116 @@
+// The dBASE IV/5/7 production index (.mdx): a tag table in the file header, and
+// per tag a B-tree of fixed-size entries. See docs/formats/dbase.md, "MDX".
+#include <string_view>
+
+#include "engine/bytes/byte_view.h"
+#include "engine/dbase/index_file.h"
+
+namespace engine::dbase {
+namespace {
+
+constexpr std::size_t kPage = 512;
+// Deeper trees than this would need more keys than a 4-byte page number
+// addresses; anything deeper is a loop.
+constexpr int kMaxDepth = 32;
+
+std::string CString(std::string_view raw) {
+  const auto nul = raw.find('\0');
+  if (nul != std::string_view::npos) raw = raw.substr(0, nul);
+  while (!raw.empty() && (raw.back() == ' ')) raw.remove_suffix(1);
+  while (!raw.empty() && (raw.front() == ' ')) raw.remove_prefix(1);
+  return std::string(raw);
+}
+
+class MdxFile : public IndexFile {
+ public:
+  explicit MdxFile(std::unique_ptr<io::ByteSource> file) : file_(std::move(file)), view_(file_->bytes()) {}
+
+  // False when the tag list cannot be read.
+  bool ReadTags() {
+    const std::size_t entry_length = view_.U8(26);
+    if (entry_length < 21) return false;
+    const std::size_t name_length = entry_length >= 43 ? 33 : 11;
+    const unsigned count = view_.U16LE(28);
+    block_size_ = view_.U16LE(22);
+    for (unsigned i = 1; i <= count; ++i) {
+      const std::size_t entry = kPage + i * entry_length;
+      if (!view_.Has(entry, 4 + name_length)) return false;
+      const uint64_t header = bytes::Mul(view_.U32LE(entry), kPage);
+      if (header == 0 || !view_.Has(header, 256)) return false;
+      const auto at = static_cast<std::size_t>(header);
+      TagInfo tag;
+      tag.raw_name = CString(view_.Chars(entry + 4, name_length));
+      tag.raw_key = CString(view_.Chars(at + 24, 220));
+      const uint8_t format = view_.U8(at + 8);
+      tag.descending = (format & 0x08) != 0;
+      tag.unique = (format & 0x40) != 0;
+      if (view_.Has(at + 762, 220)) tag.raw_for = CString(view_.Chars(at + 762, 220));
+      tag.filtered = view_.U8(at + 245) == 1 || !tag.raw_for.empty();
+      tags_.push_back(std::move(tag));
+      headers_.push_back(at);
+    }
+    return true;
+  }
+
+  const std::vector<TagInfo>& tags() const override { return tags_; }
+  const std::string& path() const override { return file_->path(); }
+
+  std::vector<uint32_t> Walk(std::size_t tag) const override {
+    try {
+      const std::size_t header = headers_.at(tag);
+      Walker w{view_, block_size_, view_.U16LE(header + 18), {}, 0, view_.size() / kPage + 1};
+      if (w.entry_length < 4 || w.block_size < 8 + w.entry_length) throw DamagedIndex();
+      w.Visit(view_.U32LE(header), 0);
+      return std::move(w.records);
+    } catch (const bytes::OutOfRange&) {
+      throw DamagedIndex();
+    }
+  }
+
+ private:
+  struct Walker {
+    const bytes::ByteView& view;
+    std::size_t block_size;
+    std::size_t entry_length;
+    std::vector<uint32_t> records;
+    std::size_t pages_seen;
+    std::size_t page_limit;  // every page once at most: more means a loop
+
+    void Visit(uint32_t page, int depth) {
+      if (page == 0 || depth > kMaxDepth || ++pages_seen > page_limit) throw DamagedIndex();
+      const std::size_t at = static_cast<std::size_t>(bytes::Mul(page, kPage));
+      view.Check(at, block_size);
+      const uint32_t keys = view.U32LE(at);
+      if (8 + static_cast<uint64_t>(keys) * entry_length > block_size) throw DamagedIndex();
+      // The slot after the last key carries a pointer in an inner page and 0
+      // in a leaf.
+      const std::size_t after = at + 8 + keys * entry_length;
+      const bool leaf = after + 4 > at + block_size || view.U32LE(after) == 0;
+      if (leaf) {
+        for (uint32_t k = 0; k < keys; ++k) records.push_back(view.U32LE(at + 8 + k * entry_length));
+        return;
+      }
+      for (uint32_t k = 0; k <= keys; ++k) Visit(view.U32LE(at + 8 + k * entry_length), depth + 1);
+    }
+  };
+
+  std::unique_ptr<io::ByteSource> file_;
+  bytes::ByteView view_;
+  std::size_t block_size_ = 1024;
+  std::vector<TagInfo> tags_;
+  std::vector<std::size_t> headers_;
+};
+
+}  // namespace
+
+std::unique_ptr<IndexFile> OpenMdx(std::unique_ptr<io::ByteSource> file) {
+  auto mdx = std::make_unique<MdxFile>(std::move(file));
+  try {
+    if (!mdx->ReadTags()) return nullptr;
+  } catch (const bytes::OutOfRange&) {
+    return nullptr;
+  }
+  return mdx;
+}
+
+}  // namespace engine::dbase

@@ -1,0 +1,80 @@
+#include "engine/dbase/memo_file.h"
+
+#include "engine/bytes/byte_view.h"
+#include "engine/engine_error.h"
+
+namespace engine::dbase {
+namespace {
+
+constexpr uint8_t kEndOfMemo = 0x1A;
+
+std::unique_ptr<io::ByteSource> OpenQuietly(const io::SiblingFiles& siblings, const char* extension) {
+  // A memo file that cannot be read is treated like a missing one: the table
+  // stays readable and memos with a pointer count as holding data.
+  try {
+    return siblings.Open(extension);
+  } catch (const EngineError&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+MemoFile::MemoFile(MemoLayout layout, std::unique_ptr<io::ByteSource> file)
+    : layout_(layout), file_(std::move(file)) {
+  if (!file_) return;
+  const bytes::ByteView view(file_->bytes());
+  switch (layout_) {
+    case MemoLayout::kDbt3:
+      // dBASE III headers hold left-over memory past byte 4: the block size is
+      // always 512.
+      block_size_ = 512;
+      break;
+    case MemoLayout::kDbt4:
+      block_size_ = view.Has(20, 2) ? view.U16LE(20) : 512;
+      if (block_size_ == 0) block_size_ = 512;
+      break;
+    case MemoLayout::kFpt:
+      block_size_ = view.Has(6, 2) ? view.U16BE(6) : 512;
+      if (block_size_ == 0) block_size_ = 1;
+      break;
+  }
+}
+
+bool MemoFile::HoldsData(const MemoPointer& pointer) const {
+  if (pointer.kind == MemoPointer::Kind::kEmpty) return false;
+  if (!file_) return true;
+  if (pointer.kind == MemoPointer::Kind::kInvalid) return false;
+  const bytes::ByteView view(file_->bytes());
+  const uint64_t offset = bytes::Mul(pointer.block, block_size_);
+  if (offset >= view.size()) return false;
+  const auto at = static_cast<std::size_t>(offset);
+  switch (layout_) {
+    case MemoLayout::kDbt3:
+      return view.U8(at) != kEndOfMemo;
+    case MemoLayout::kDbt4:
+      if (view.Has(at, 8) && view.U32LE(at) == 0x0008FFFFu) return view.U32LE(at + 4) > 8;
+      // A block without the dBASE IV signature: some writers put III-style
+      // memos behind a IV-style header.
+      return view.U8(at) != kEndOfMemo;
+    case MemoLayout::kFpt:
+      return view.Has(at, 8) && view.U32BE(at + 4) > 0;
+  }
+  return false;
+}
+
+MemoFile OpenMemoFile(uint8_t version, const io::SiblingFiles& siblings) {
+  switch (version) {
+    case 0xF5: case 0x30: case 0x31: case 0x32:
+      return MemoFile(MemoLayout::kFpt, OpenQuietly(siblings, ".FPT"));
+    case 0x83:
+      return MemoFile(MemoLayout::kDbt3, OpenQuietly(siblings, ".DBT"));
+    case 0x8B: case 0x8C: case 0xCB: case 0x7B:
+      return MemoFile(MemoLayout::kDbt4, OpenQuietly(siblings, ".DBT"));
+    default:
+      if (auto fpt = OpenQuietly(siblings, ".FPT")) return MemoFile(MemoLayout::kFpt, std::move(fpt));
+      return MemoFile(MemoLayout::kDbt4, OpenQuietly(siblings, ".DBT"));
+  }
+}
+
+}  // namespace engine::dbase
