@@ -1,12 +1,103 @@
 #include "engine/paradox/paradox_table.h"
 
 #include "engine/engine_error.h"
+#include "engine/paradox/px_cursor.h"
+#include "engine/paradox/px_errors.h"
+#include "engine/paradox/px_header.h"
+#include "engine/paradox/px_secondary.h"
+#include "engine/paradox/px_table_data.h"
 
 namespace engine::paradox {
+namespace {
+
+class ParadoxTable : public TableSource {
+ public:
+  ParadoxTable(std::shared_ptr<const TableData> data, std::vector<IndexDescription> indexes,
+               std::vector<SecondaryIndex> secondary, bool has_primary)
+      : data_(std::move(data)),
+        indexes_(std::move(indexes)),
+        secondary_(std::move(secondary)),
+        has_primary_(has_primary) {}
+
+  const std::vector<Column>& columns() const override { return data_->columns; }
+  const std::vector<IndexDescription>& indexes() const override { return indexes_; }
+
+  std::unique_ptr<Cursor> OpenCursor(std::optional<std::size_t> index) override {
+    // The chain of a keyed table is already in primary-key order.
+    if (!index || (has_primary_ && *index == 0)) return std::make_unique<ChainCursor>(data_);
+    const std::size_t s = *index - (has_primary_ ? 1 : 0);
+    if (s >= secondary_.size()) {
+      throw MakeError(status::kNoSuchIndex, "Index does not exist.", "Table", data_->path);
+    }
+    return std::make_unique<OrderCursor>(data_, secondary_[s].Order(*data_));
+  }
+
+  // The records the cursor delivers; unknown when the chain is damaged.
+  std::optional<int64_t> exact_count() override {
+    if (data_->chain.broken) return std::nullopt;
+    return static_cast<int64_t>(data_->chain.records);
+  }
+  std::optional<int64_t> plain_count() override { return static_cast<int64_t>(data_->header.records); }
+
+ private:
+  std::shared_ptr<const TableData> data_;
+  std::vector<IndexDescription> indexes_;
+  std::vector<SecondaryIndex> secondary_;
+  bool has_primary_;
+};
+
+}  // namespace
 
 std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> data,
-                                            std::unique_ptr<io::SiblingFiles>) {
-  throw MakeError(status::kUnknownTableType, "Unknown table type.", "Table", data->path());
+                                              std::unique_ptr<io::SiblingFiles> siblings) {
+  const std::string path = data->path();
+  const bytes::ByteView file(data->bytes());
+  Header header = ParseHeader(file, path, FileRole::kTable);
+  if (header.file_type != file_type::kKeyedTable && header.file_type != file_type::kUnkeyedTable) {
+    throw MakeError(status::kUnknownTableType, "Unknown table type.", "Table", path);
+  }
+  if (header.encrypted) {
+    throw MakeError(status::kPasswordRequired, "Insufficient table rights for operation. Password required.",
+                    "Table", path);
+  }
+
+  auto table = std::make_shared<TableData>(header.code_page);
+  table->source = std::move(data);
+  table->file = file;
+  table->path = path;
+  table->header = std::move(header);
+  table->chain = WalkChain(table->file, table->header);
+  table->columns.reserve(table->header.fields.size());
+  for (const FieldSpec& f : table->header.fields) {
+    table->columns.push_back(ColumnOf(f, table->converter.Convert(f.name)));
+  }
+  if (siblings) {
+    // A missing or unreadable .mb never stops the table: blobs then tell "holds
+    // data" from their pointers alone.
+    try {
+      table->mb_source = siblings->Open(".MB");
+    } catch (const EngineError&) {
+      table->mb_source = nullptr;
+    }
+    if (table->mb_source) table->mb = bytes::ByteView(table->mb_source->bytes());
+  }
+
+  std::vector<IndexDescription> indexes;
+  const bool has_primary = table->header.keyed() && table->header.key_fields > 0;
+  if (has_primary) {
+    IndexDescription primary;
+    for (uint16_t k = 0; k < table->header.key_fields; ++k) {
+      if (k > 0) primary.fields += ';';
+      primary.fields += table->columns[k].name;
+    }
+    primary.options.primary = true;
+    primary.options.unique = true;
+    indexes.push_back(std::move(primary));
+  }
+  std::vector<SecondaryIndex> secondary;
+  if (siblings) secondary = SecondaryIndex::Find(*table, *siblings);
+  for (const SecondaryIndex& s : secondary) indexes.push_back(s.description());
+  return std::make_unique<ParadoxTable>(std::move(table), std::move(indexes), std::move(secondary), has_primary);
 }
 
 }  // namespace engine::paradox

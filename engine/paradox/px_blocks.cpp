@@ -1,0 +1,50 @@
+#include "engine/paradox/px_blocks.h"
+
+#include <algorithm>
+
+namespace engine::paradox {
+
+Chain WalkChain(bytes::ByteView file, const Header& header) {
+  Chain chain;
+  if (header.first_block == 0 || file.size() <= header.header_size) return chain;
+  const uint64_t body = file.size() - header.header_size;
+  // Blocks that start inside the file; the last may be cut short (read whole records only).
+  const uint64_t blocks_in_file = std::min<uint64_t>((body + header.block_size - 1) / header.block_size, 0xFFFF);
+  std::vector<bool> seen(blocks_in_file + 1, false);
+  uint32_t number = header.first_block;
+  while (number != 0) {
+    if (number > blocks_in_file || seen[number]) {
+      chain.broken = true;
+      break;
+    }
+    seen[number] = true;
+    const uint64_t start = header.header_size + uint64_t{number - 1} * header.block_size;
+    if (!file.Has(start, 6)) {
+      chain.broken = true;
+      break;
+    }
+    const uint16_t next = file.U16LE(start);
+    const auto last_offset = static_cast<int16_t>(file.U16LE(start + 4));
+    uint64_t count = last_offset < 0 ? 0 : static_cast<uint64_t>(last_offset) / header.record_size + 1;
+    if (6 + count * header.record_size > header.block_size) {
+      chain.broken = true;
+      break;
+    }
+    const uint64_t available = (file.size() - start - 6) / header.record_size;
+    const bool cut = count > available;
+    count = std::min(count, available);
+    if (count > 0) {
+      chain.blocks.push_back({static_cast<uint16_t>(number), static_cast<uint32_t>(start + 6),
+                              static_cast<uint32_t>(count)});
+      chain.records += count;
+    }
+    if (cut && next != 0) {
+      chain.broken = true;
+      break;
+    }
+    number = next;
+  }
+  return chain;
+}
+
+}  // namespace engine::paradox

@@ -1,0 +1,59 @@
+#include "engine/paradox/px_cursor.h"
+
+#include "engine/paradox/px_errors.h"
+
+namespace engine::paradox {
+
+Value ReadColumn(const TableData& table, uint32_t record, std::size_t column, std::string& buffer) {
+  if (column >= table.columns.size()) return Value::Null();
+  const FieldSpec& field = table.header.fields[column];
+  // The chain walk keeps every counted record inside the file.
+  const auto raw = table.file.Span(std::size_t{record} + field.offset, field.length);
+  return DecodeField(field, table.columns[column].kind, raw, table.context(), buffer);
+}
+
+ChainCursor::ChainCursor(std::shared_ptr<const TableData> table)
+    : table_(std::move(table)), buffers_(table_->columns.size()) {}
+
+bool ChainCursor::Next() {
+  const auto& blocks = table_->chain.blocks;
+  if (started_) {
+    ++slot_;
+  }
+  started_ = true;
+  while (block_ < blocks.size() && slot_ >= blocks[block_].count) {
+    ++block_;
+    slot_ = 0;
+  }
+  if (block_ >= blocks.size()) {
+    // The records before the damage have been delivered; now report it.
+    if (table_->chain.broken) throw CorruptBody(table_->path, FileRole::kTable);
+    return false;
+  }
+  record_ = blocks[block_].first_record + slot_ * uint32_t{table_->header.record_size};
+  return true;
+}
+
+Value ChainCursor::Get(std::size_t column) {
+  if (!started_ || block_ >= table_->chain.blocks.size() || column >= buffers_.size()) return Value::Null();
+  return ReadColumn(*table_, record_, column, buffers_[column]);
+}
+
+OrderCursor::OrderCursor(std::shared_ptr<const TableData> table, std::vector<uint32_t> records)
+    : table_(std::move(table)), records_(std::move(records)), buffers_(table_->columns.size()) {}
+
+bool OrderCursor::Next() {
+  if (next_ >= records_.size()) {
+    next_ = records_.size() + 1;
+    return false;
+  }
+  record_ = records_[next_++];
+  return true;
+}
+
+Value OrderCursor::Get(std::size_t column) {
+  if (next_ == 0 || next_ > records_.size() || column >= buffers_.size()) return Value::Null();
+  return ReadColumn(*table_, record_, column, buffers_[column]);
+}
+
+}  // namespace engine::paradox

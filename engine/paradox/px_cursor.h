@@ -1,0 +1,48 @@
+// A cursor over a Paradox table: along the block chain (the default and the
+// primary-key order) or along a list of record offsets built from an index.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/paradox/px_table_data.h"
+#include "engine/table_source.h"
+
+namespace engine::paradox {
+
+class ChainCursor : public Cursor {
+ public:
+  explicit ChainCursor(std::shared_ptr<const TableData> table);
+  bool Next() override;
+  Value Get(std::size_t column) override;
+
+ private:
+  std::shared_ptr<const TableData> table_;
+  std::size_t block_ = 0;
+  uint32_t slot_ = 0;
+  bool started_ = false;
+  uint32_t record_ = 0;  // file offset of the current record
+  std::vector<std::string> buffers_;
+};
+
+class OrderCursor : public Cursor {
+ public:
+  OrderCursor(std::shared_ptr<const TableData> table, std::vector<uint32_t> records);
+  bool Next() override;
+  Value Get(std::size_t column) override;
+
+ private:
+  std::shared_ptr<const TableData> table_;
+  std::vector<uint32_t> records_;
+  std::size_t next_ = 0;
+  uint32_t record_ = 0;
+  std::vector<std::string> buffers_;
+};
+
+// Decodes column `column` of the record at file offset `record`.
+Value ReadColumn(const TableData& table, uint32_t record, std::size_t column, std::string& buffer);
+
+}  // namespace engine::paradox

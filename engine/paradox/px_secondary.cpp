@@ -1,0 +1,300 @@
+#include "engine/paradox/px_secondary.h"
+
+#include <algorithm>
+#include <span>
+
+#include "engine/paradox/px_errors.h"
+
+namespace engine::paradox {
+namespace {
+
+struct Candidate {
+  std::string extension;
+  bool composite = false;
+  unsigned number = 0;
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// ".X0C" -> single 12, ".XG3" -> composite 3; the extensions come upper-cased.
+std::optional<Candidate> ParseExtension(const std::string& ext) {
+  if (ext.size() == 4 && ext[0] == '.' && ext[1] == 'X') {
+    if (ext[2] == 'G' && HexDigit(ext[3]) >= 0) return Candidate{ext, true, static_cast<unsigned>(HexDigit(ext[3]))};
+    const int hi = HexDigit(ext[2]);
+    const int lo = HexDigit(ext[3]);
+    if (hi >= 0 && lo >= 0) return Candidate{ext, false, static_cast<unsigned>(hi * 16 + lo)};
+  }
+  return std::nullopt;
+}
+
+// Case folding of a case-insensitive index's Alpha keys. The language driver
+// stores the keys upper-cased; folding both sides the same way (idempotently)
+// matches an entry with its record whether or not the driver folded a letter.
+using Fold = unsigned char (*)(unsigned char);
+
+unsigned char FoldAnsi(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xE0) return static_cast<unsigned char>(c - 0x20);
+  return c;
+}
+
+unsigned char FoldCp866(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xA0 && c <= 0xAF) return static_cast<unsigned char>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xEF) return static_cast<unsigned char>(c - 0x50);
+  if (c == 0xF1) return 0xF0;
+  return c;
+}
+
+unsigned char NoFold(unsigned char c) { return c; }
+
+// Compares two stored values of one field. Alpha values end at their first NUL
+// (bytes after it are leftovers), so they compare as if zero-padded.
+int CompareField(const unsigned char* a, const unsigned char* b, const FieldSpec& f, Fold fold) {
+  if (f.type != field_type::kAlpha) {
+    for (uint16_t i = 0; i < f.length; ++i) {
+      if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+  }
+  bool a_ended = false;
+  bool b_ended = false;
+  for (uint16_t i = 0; i < f.length; ++i) {
+    a_ended = a_ended || a[i] == 0;
+    b_ended = b_ended || b[i] == 0;
+    const unsigned char x = a_ended ? 0 : fold(a[i]);
+    const unsigned char y = b_ended ? 0 : fold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+// The primary key of a record and of an index entry share the layout of the
+// table's first key fields.
+int CompareKey(const unsigned char* a, const unsigned char* b, std::span<const FieldSpec> key, Fold fold) {
+  for (const FieldSpec& f : key) {
+    const int c = CompareField(a + f.offset, b + f.offset, f, fold);
+    if (c != 0) return c;
+  }
+  return 0;
+}
+
+int64_t FlippedInt(const unsigned char* p, unsigned bytes) {
+  uint64_t v = 0;
+  for (unsigned i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  const uint64_t sign = uint64_t{1} << (bytes * 8 - 1);
+  return static_cast<int64_t>((v ^ sign) ^ sign) - static_cast<int64_t>(sign);
+}
+
+// The table's records, addressable by ordinal, block and slot.
+struct RecordMap {
+  std::vector<uint32_t> offsets;           // by ordinal in chain order
+  std::vector<uint32_t> first_ordinal;     // by chain position
+  std::vector<int32_t> chain_position;     // by block number, -1 when off the chain
+
+  explicit RecordMap(const TableData& t) : chain_position(0x10000, -1) {
+    offsets.reserve(t.chain.records);
+    for (std::size_t b = 0; b < t.chain.blocks.size(); ++b) {
+      const DataBlock& block = t.chain.blocks[b];
+      first_ordinal.push_back(static_cast<uint32_t>(offsets.size()));
+      chain_position[block.number] = static_cast<int32_t>(b);
+      for (uint32_t s = 0; s < block.count; ++s) offsets.push_back(block.first_record + s * t.header.record_size);
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<SecondaryIndex> SecondaryIndex::Find(const TableData& table, const io::SiblingFiles& siblings) {
+  std::vector<Candidate> found;
+  for (const std::string& ext : siblings.Extensions()) {
+    if (auto c = ParseExtension(ext)) found.push_back(*c);
+  }
+  std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    return a.composite != b.composite ? !a.composite : a.number < b.number;
+  });
+  std::vector<SecondaryIndex> out;
+  for (const Candidate& c : found) {
+    SecondaryIndex index;
+    index.path_ = siblings.PathOf(c.extension).value_or(c.extension);
+    try {
+      index.source_ = siblings.Open(c.extension);
+    } catch (const EngineError&) {
+      index.source_ = nullptr;
+    }
+    if (index.source_ && index.Describe(table)) {
+      out.push_back(std::move(index));
+      continue;
+    }
+    index.source_ = nullptr;
+    // Listed by the field its name gives; asking for its order reports the damage.
+    if (!c.composite && c.number >= 1 && c.number <= table.columns.size()) {
+      index.description_.name = table.columns[c.number - 1].name;
+      index.description_.fields = index.description_.name;
+      out.push_back(std::move(index));
+    }
+  }
+  return out;
+}
+
+bool SecondaryIndex::Describe(const TableData& table) {
+  try {
+    header_ = ParseHeader(bytes::ByteView(source_->bytes()), path_, FileRole::kCompanion);
+  } catch (const EngineError&) {
+    return false;
+  }
+  const uint8_t type = header_.file_type;
+  if (type != file_type::kSecondary && type != file_type::kSecondaryMaintained && type != file_type::kComposite &&
+      type != file_type::kCompositeMaintained) {
+    return false;
+  }
+  maintained_ = type == file_type::kSecondaryMaintained || type == file_type::kCompositeMaintained;
+  const std::size_t key_fields = table.header.key_fields;
+  const bool by_key = maintained_ && table.header.keyed();
+  const std::size_t trailer = by_key ? key_fields + 1 : 3;
+  const std::size_t count = header_.fields.size();
+  if (count <= trailer) return false;
+  const std::size_t m = count - trailer;
+
+  bool descending = (header_.index_flags & 0x10) != 0;
+  fields_.clear();
+  for (std::size_t i = 0; i < m; ++i) {
+    std::size_t number = 0;
+    if (!header_.field_numbers.empty()) {
+      number = header_.field_numbers[i] & 0x7FFF;
+      descending = descending || (header_.field_numbers[i] & 0x8000) != 0;
+    } else {
+      // Level 3 index files carry no field numbers; their field names are the table's.
+      for (std::size_t t = 0; t < table.header.fields.size() && number == 0; ++t) {
+        if (table.header.fields[t].name == header_.fields[i].name) number = t + 1;
+      }
+    }
+    if (number < 1 || number > table.header.fields.size()) return false;
+    const FieldSpec& tf = table.header.fields[number - 1];
+    const FieldSpec& xf = header_.fields[i];
+    if (tf.type != xf.type || tf.length != xf.length) return false;
+    fields_.push_back(static_cast<uint16_t>(number - 1));
+  }
+  // The trailing fields that lead back to the record.
+  if (by_key) {
+    for (std::size_t k = 0; k < key_fields; ++k) {
+      const FieldSpec& tf = table.header.fields[k];
+      const FieldSpec& xf = header_.fields[m + k];
+      if (tf.type != xf.type || tf.length != xf.length) return false;
+    }
+  } else if (header_.fields[m].length != 4 || header_.fields[m + 1].length != 2 || header_.fields[m + 2].length != 2) {
+    return false;
+  }
+
+  const bool composite = type == file_type::kComposite || type == file_type::kCompositeMaintained;
+  std::string joined;
+  for (uint16_t f : fields_) {
+    if (!joined.empty()) joined += ';';
+    joined += table.columns[f].name;
+  }
+  description_.fields = joined;
+  description_.name = composite && !header_.index_name.empty() ? table.converter.Convert(header_.index_name)
+                                                              : table.columns[fields_.front()].name;
+  description_.options.case_insensitive = (header_.index_flags & 0x01) != 0;
+  description_.options.descending = descending;
+  description_.options.unique = (header_.index_flags & 0x20) != 0;
+  return true;
+}
+
+std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
+  if (!source_) throw CorruptIndex(path_);
+  const bytes::ByteView index(source_->bytes());
+  const Chain entries = WalkChain(index, header_);
+  if (entries.broken || entries.records != header_.records) throw CorruptIndex(path_);
+  // An index that covers another number of records than the table holds would
+  // drop or repeat records: the engine calls it out of date.
+  if (header_.records != table.chain.records) throw IndexOutOfDate(path_);
+
+  const RecordMap map(table);
+  const std::size_t n = map.offsets.size();
+  const auto& tfields = table.header.fields;
+  const Fold ci_fold = table.header.code_page == 866 ? FoldCp866 : FoldAnsi;
+  const bool ci = (header_.index_flags & 0x01) != 0;
+  const unsigned char* tbytes = table.file.data();
+
+  auto matches = [&](const unsigned char* entry, uint32_t ordinal) {
+    const unsigned char* record = tbytes + map.offsets[ordinal];
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const FieldSpec& tf = tfields[fields_[i]];
+      const Fold fold = ci ? ci_fold : NoFold;
+      if (CompareField(entry + header_.fields[i].offset, record + tf.offset, tf, fold) != 0) return false;
+    }
+    return true;
+  };
+
+  const std::size_t key_fields = table.header.key_fields;
+  const bool by_key = maintained_ && table.header.keyed();
+  const std::span<const FieldSpec> key(tfields.data(), key_fields);
+  std::vector<uint32_t> sorted;  // ordinals in key order, for the primary-key lookup
+  std::vector<uint32_t> folded;  // the same in folded key order, made when first needed
+  auto sort_by = [&](std::vector<uint32_t>& v, Fold fold) {
+    v.resize(n);
+    for (uint32_t i = 0; i < n; ++i) v[i] = i;
+    std::stable_sort(v.begin(), v.end(), [&](uint32_t a, uint32_t b) {
+      return CompareKey(tbytes + map.offsets[a], tbytes + map.offsets[b], key, fold) < 0;
+    });
+  };
+  auto lookup = [&](const std::vector<uint32_t>& v, const unsigned char* entry_key, Fold fold) -> int64_t {
+    auto it = std::lower_bound(v.begin(), v.end(), entry_key, [&](uint32_t o, const unsigned char* k) {
+      return CompareKey(tbytes + map.offsets[o], k, key, fold) < 0;
+    });
+    if (it == v.end() || CompareKey(tbytes + map.offsets[*it], entry_key, key, fold) != 0) return -1;
+    return *it;
+  };
+  if (by_key) sort_by(sorted, NoFold);
+
+  std::vector<bool> seen(n, false);
+  std::vector<uint32_t> order;
+  order.reserve(n);
+  const std::size_t m = fields_.size();
+  for (const DataBlock& block : entries.blocks) {
+    for (uint32_t s = 0; s < block.count; ++s) {
+      const unsigned char* entry = index.data() + block.first_record + std::size_t{s} * header_.record_size;
+      int64_t ordinal = -1;
+      if (by_key) {
+        const unsigned char* entry_key = entry + header_.fields[m].offset;
+        ordinal = lookup(sorted, entry_key, NoFold);
+        if (ordinal < 0 && ci) {
+          if (folded.empty()) sort_by(folded, ci_fold);
+          ordinal = lookup(folded, entry_key, ci_fold);
+        }
+        if (ordinal >= 0 && !matches(entry, static_cast<uint32_t>(ordinal))) ordinal = -1;
+      } else {
+        const unsigned char* trailer = entry + header_.fields[m].offset;
+        const int64_t tuple = FlippedInt(trailer, 4);
+        const int64_t block_number = FlippedInt(trailer + 4, 2);
+        const int64_t slot_offset = FlippedInt(trailer + 6, 2);
+        if (block_number >= 1 && block_number <= 0xFFFF && slot_offset >= 0 &&
+            slot_offset % table.header.record_size == 0) {
+          const int32_t pos = map.chain_position[static_cast<std::size_t>(block_number)];
+          const int64_t slot = slot_offset / table.header.record_size;
+          if (pos >= 0 && slot < table.chain.blocks[pos].count) {
+            ordinal = map.first_ordinal[pos] + slot;
+            if (!matches(entry, static_cast<uint32_t>(ordinal))) ordinal = -1;
+          }
+        }
+        if (ordinal < 0 && tuple >= 1 && static_cast<uint64_t>(tuple) <= n &&
+            matches(entry, static_cast<uint32_t>(tuple - 1))) {
+          ordinal = tuple - 1;
+        }
+      }
+      // An entry that fits no record, or one already delivered, is dropped.
+      if (ordinal < 0 || seen[ordinal]) continue;
+      seen[ordinal] = true;
+      order.push_back(map.offsets[ordinal]);
+    }
+  }
+  if (order.size() != n) throw IndexOutOfDate(path_);
+  return order;
+}
+
+}  // namespace engine::paradox

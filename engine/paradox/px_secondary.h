@@ -1,0 +1,43 @@
+// Secondary indexes beside a table: single-field .Xnn (nn = the field's number in
+// hex) and named or composite .XGn files. Each .X* file is itself a keyed table
+// whose chain order is the index order; its entries lead back to table records.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/io/sibling_files.h"
+#include "engine/paradox/px_header.h"
+#include "engine/paradox/px_table_data.h"
+#include "engine/table_source.h"
+
+namespace engine::paradox {
+
+class SecondaryIndex {
+ public:
+  // The index files beside the table, in listing order (.Xnn by number, then .XGn
+  // by number). A file that cannot be described is listed only when its name
+  // tells its field (.Xnn); its order then fails with "Corrupt index.".
+  static std::vector<SecondaryIndex> Find(const TableData& table, const io::SiblingFiles& siblings);
+
+  const IndexDescription& description() const { return description_; }
+
+  // The table's records in this index's order, as file offsets. Throws "Corrupt
+  // index." or "Index is out of date." with the index file's path.
+  std::vector<uint32_t> Order(const TableData& table) const;
+
+ private:
+  std::string path_;
+  IndexDescription description_;
+  std::shared_ptr<io::ByteSource> source_;  // null when the file could not be read
+  Header header_;
+  std::vector<uint16_t> fields_;  // 0-based table fields, in key order
+  bool maintained_ = false;
+
+  bool Describe(const TableData& table);
+};
+
+}  // namespace engine::paradox

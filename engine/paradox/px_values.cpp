@@ -1,0 +1,189 @@
+#include "engine/paradox/px_values.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "engine/paradox/px_blob.h"
+
+namespace engine::paradox {
+namespace {
+
+constexpr int64_t kMsPerDay = 86'400'000;
+// Day number of 1970-01-01 when 0001-01-01 is day 1.
+constexpr int64_t kUnixEpochDay = 719'163;
+
+bool AllZero(std::span<const unsigned char> raw) {
+  for (unsigned char b : raw) {
+    if (b != 0) return false;
+  }
+  return true;
+}
+
+uint64_t BigEndian(std::span<const unsigned char> raw) {
+  uint64_t v = 0;
+  for (unsigned char b : raw) v = (v << 8) | b;
+  return v;
+}
+
+// A flipped signed integer of raw.size() bytes.
+int64_t FlippedInteger(std::span<const unsigned char> raw) {
+  const unsigned bits = static_cast<unsigned>(raw.size()) * 8;
+  const uint64_t sign = uint64_t{1} << (bits - 1);
+  const uint64_t v = BigEndian(raw) ^ sign;
+  return static_cast<int64_t>(v ^ sign) - static_cast<int64_t>(sign);
+}
+
+double FlippedDouble(std::span<const unsigned char> raw) {
+  uint64_t v = BigEndian(raw);
+  constexpr uint64_t kTop = uint64_t{1} << 63;
+  v = (v & kTop) != 0 ? v & ~kTop : ~v;
+  return std::bit_cast<double>(v);
+}
+
+struct KindOfType {
+  ColumnKind kind;
+  BlobSubtype subtype;
+  uint8_t fixed_length;  // 0 when the descriptor's size is the length
+};
+
+KindOfType KindOf(uint8_t type) {
+  using K = ColumnKind;
+  using B = BlobSubtype;
+  switch (type) {
+    case field_type::kAlpha: return {K::kText, B::kOther, 0};
+    case field_type::kDate: return {K::kDate, B::kOther, 4};
+    case field_type::kShort: return {K::kInt16, B::kOther, 2};
+    case field_type::kLong: return {K::kInt32, B::kOther, 4};
+    case field_type::kCurrency: return {K::kMoney, B::kOther, 8};
+    case field_type::kNumber: return {K::kFloat, B::kOther, 8};
+    case field_type::kLogical: return {K::kLogical, B::kOther, 1};
+    case field_type::kMemo: return {K::kBlob, B::kMemo, 0};
+    case field_type::kBlob: return {K::kBlob, B::kBinary, 0};
+    case field_type::kFmtMemo: return {K::kBlob, B::kFmtMemo, 0};
+    case field_type::kOle: return {K::kBlob, B::kParadoxOle, 0};
+    case field_type::kGraphic: return {K::kBlob, B::kGraphic, 0};
+    case field_type::kTime: return {K::kTime, B::kOther, 4};
+    case field_type::kTimestamp: return {K::kTimestamp, B::kOther, 8};
+    case field_type::kAutoInc: return {K::kAutoInc, B::kOther, 4};
+    case field_type::kBcd: return {K::kBcd, B::kOther, 17};
+    case field_type::kBytes: return {K::kBytes, B::kOther, 0};
+    default: return {K::kUnsupported, B::kOther, 0};
+  }
+}
+
+Value DecodeBlob(std::span<const unsigned char> raw, const DecodeContext& context) {
+  BlobPointer p;
+  // A field too short for its pointer holds nothing we can find.
+  if (!ReadBlobPointer(raw, p) || p.length == 0) return Value::Null();
+  if (context.mb == nullptr || InLeader(p)) return Value::Data();
+  return ResolvesIn(*context.mb, p) ? Value::Data() : Value::Null();
+}
+
+Value DecodeBcd(const FieldSpec& field, std::span<const unsigned char> raw) {
+  // Byte 0: bit 7 the sign (set = positive), bit 6 "value present"; a blank is
+  // stored as 0 or as the bare number of decimals.
+  const uint8_t lead = raw[0];
+  if ((lead & 0x40) == 0) return Value::Null();
+  Decimal d;
+  d.negative = (lead & 0x80) == 0;
+  d.count = 32;
+  d.scale = field.size_byte;
+  const uint8_t flip = d.negative ? 0x0F : 0x00;
+  for (std::size_t i = 0; i < 16; ++i) {
+    d.digits[2 * i] = static_cast<uint8_t>((raw[1 + i] >> 4) ^ flip);
+    d.digits[2 * i + 1] = static_cast<uint8_t>((raw[1 + i] & 0x0F) ^ flip);
+  }
+  return Value::OfDecimal(d);
+}
+
+}  // namespace
+
+bool DateOfDay(int64_t day, Date& out) {
+  // Civil date from days since 1970-01-01 (proleptic Gregorian), by 400-year eras.
+  const int64_t z = day - kUnixEpochDay + 719'468;
+  const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  const int64_t doe = z - era * 146'097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  if (y < 1 || y > 9999) return false;
+  out.year = static_cast<int32_t>(y);
+  out.month = static_cast<uint8_t>(m);
+  out.day = static_cast<uint8_t>(d);
+  return true;
+}
+
+Column ColumnOf(const FieldSpec& field, std::string name) {
+  const KindOfType k = KindOf(field.type);
+  Column c;
+  c.name = std::move(name);
+  c.kind = k.kind;
+  c.subtype = k.subtype;
+  c.size = field.size_byte;
+  if (k.kind == ColumnKind::kBcd) c.scale = field.size_byte;
+  // A fixed-width type with another stored width cannot be decoded.
+  if (k.fixed_length != 0 && field.length != k.fixed_length) c.kind = ColumnKind::kUnsupported;
+  return c;
+}
+
+Value DecodeField(const FieldSpec& field, ColumnKind kind, std::span<const unsigned char> raw,
+                  const DecodeContext& context, std::string& buffer) {
+  switch (kind) {
+    case ColumnKind::kText: {
+      const void* nul = std::memchr(raw.data(), 0, raw.size());
+      const std::size_t n = nul == nullptr ? raw.size() : static_cast<const unsigned char*>(nul) - raw.data();
+      if (n == 0) return Value::Null();
+      const std::string_view text(reinterpret_cast<const char*>(raw.data()), n);
+      if (context.converter == nullptr || context.converter->passes_through()) return Value::Text(text);
+      buffer.clear();
+      context.converter->Append(text, buffer);
+      return Value::Text(buffer);
+    }
+    case ColumnKind::kBlob:
+      return DecodeBlob(raw, context);
+    case ColumnKind::kBytes:
+      return AllZero(raw) ? Value::Null() : Value::Data();
+    case ColumnKind::kBcd:
+      return DecodeBcd(field, raw);
+    default:
+      break;
+  }
+  if (AllZero(raw)) return Value::Null();
+  switch (kind) {
+    case ColumnKind::kInt16:
+    case ColumnKind::kInt32:
+    case ColumnKind::kAutoInc:
+      return Value::Integer(FlippedInteger(raw));
+    case ColumnKind::kFloat:
+    case ColumnKind::kMoney:
+      return Value::Float(FlippedDouble(raw));
+    case ColumnKind::kLogical:
+      return Value::Logical((raw[0] ^ 0x80) != 0);
+    case ColumnKind::kDate: {
+      Date d;
+      return DateOfDay(FlippedInteger(raw), d) ? Value::OfDate(d) : Value::Null();
+    }
+    case ColumnKind::kTime: {
+      const int64_t ms = FlippedInteger(raw);
+      if (ms < 0 || ms >= kMsPerDay) return Value::Null();
+      return Value::OfTime(static_cast<uint32_t>(ms));
+    }
+    case ColumnKind::kTimestamp: {
+      // Rounded to the nearest millisecond (ties to even) before the split.
+      const double v = std::nearbyint(FlippedDouble(raw));
+      if (!std::isfinite(v) || v < 0 || v > 1e15) return Value::Null();
+      const auto ms = static_cast<int64_t>(v);
+      Date d;
+      if (!DateOfDay(ms / kMsPerDay, d)) return Value::Null();
+      return Value::OfTimestamp(d, static_cast<uint32_t>(ms % kMsPerDay));
+    }
+    default:
+      return Value::Null();
+  }
+}
+
+}  // namespace engine::paradox
