@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -131,6 +132,8 @@ TEST(SavePage, CreationErrorsNameTheFullPathAndTouchNothing) {
        "page.html", "Is a directory"},
       {"a file as folder", [](const ScratchDir& d) { d.Write("page.html", "former page"); }, "page.html/x.html",
        "page.html/x.html", "Not a directory"},
+      {"name too long", [](const ScratchDir&) {}, std::string(300, 'n') + ".html", std::string(300, 'n') + ".html",
+       "File name too long"},
       // The file itself may be written: only the folder says no.
       {"folder without write right",
        [](const ScratchDir& d) {
@@ -164,6 +167,22 @@ TEST(SavePage, CreationErrorsNameTheFullPathAndTouchNothing) {
       }
     }
   }
+}
+
+// A pipe or a device holds no page to keep: it is written to, never replaced
+// (root could otherwise rename a plain file over /dev/null).
+TEST(SavePage, APipeIsWrittenToNotReplaced) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+  const int reader = ::open(dir.Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  page::SavePage(Lines({"page"}), dir.Path("pipe"));
+  char buffer[16];
+  const ssize_t n = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "page\r\n");
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "pipe"));
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"pipe"});
 }
 
 TEST(SavePage, ReadOnlyFileKeepsItsBits) {
