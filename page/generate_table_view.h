@@ -1,0 +1,28 @@
+// The table view over the open table: the field names, then each record's
+// display texts, read forward once while the page is composed.
+#pragma once
+
+#include "page/page_composer.h"
+#include "platform/ports/regional_settings.h"
+#include "table/ttable.h"
+
+namespace page {
+
+class OpenTableView : public TableView {
+ public:
+  OpenTableView(table::TTable& table, const ports::RegionalSettings& regional)
+      : table_(table), regional_(regional) {}
+
+  std::vector<std::string> FieldNames() override;
+  bool NextRecord() override;
+  // A BCD value the engine cannot deliver shows "BCD overflow" and the walk goes
+  // on; any other read error passes through.
+  void AppendText(std::size_t field, std::string& out) override;
+
+ private:
+  table::TTable& table_;
+  const ports::RegionalSettings& regional_;
+  bool started_ = false;
+};
+
+}  // namespace page
