@@ -1,11 +1,17 @@
-#include <QApplication>
-#include <QWidget>
+// Start-up: the application object with its title, the one window, the loop.
+#include <clocale>
+
+#include "app/lumtabra_application.h"
+#include "app/tlumtabra.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QWidget window;
-  window.setWindowTitle("Lumtabra 2.0");
-  window.resize(435, 384);
+  // Numbers, dates and currency on the page follow the user's regional settings.
+  std::setlocale(LC_ALL, "");
+  app::LumtabraApplication application(argc, argv);
+  TLumtabra window;
+  Lumtabra = &window;
   window.show();
-  return app.exec();
+  // Closing the window, from its button, its close box or Alt+F4, ends the loop
+  // with 0.
+  return application.exec();
 }

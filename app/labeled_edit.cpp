@@ -1,0 +1,27 @@
+#include "app/labeled_edit.h"
+
+namespace app {
+
+LabeledEdit::LabeledEdit(const QString& caption, QWidget* parent)
+    : QLineEdit(parent), label_(new QLabel(caption, parent)) {
+  PlaceLabel();
+}
+
+void LabeledEdit::moveEvent(QMoveEvent* event) {
+  QLineEdit::moveEvent(event);
+  PlaceLabel();
+}
+
+void LabeledEdit::SetBounds(const QRect& bounds) {
+  setGeometry(bounds);
+  PlaceLabel();
+}
+
+void LabeledEdit::PlaceLabel() {
+  // The label is as wide as its caption and as tall as the design's text height;
+  // its width is measured in the font it will be drawn in.
+  label_->ensurePolished();
+  label_->setGeometry(x(), y() - kLabelHeight - kLabelSpacing, label_->sizeHint().width(), kLabelHeight);
+}
+
+}  // namespace app

@@ -1,0 +1,117 @@
+// The one window: fifteen labelled edits for the page settings, four command
+// buttons and the context menu with the about item. It owns every component the
+// commands work on, and their state carries from one command to the next.
+#pragma once
+
+#include <QAction>
+#include <QMargins>
+#include <QMenu>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+
+#include "app/labeled_edit.h"
+#include "app/qt_file_dialog.h"
+#include "app/qt_message_box.h"
+#include "app/trenvolis_shell_open.h"
+#include "platform/posix/posix_regional_settings.h"
+#include "table/ttable.h"
+
+class QScrollArea;
+
+// Stands for the manifest that asks for the themed controls; Qt draws them in
+// its own style, so there is nothing to do at run time.
+struct TXPManifest {};
+
+class TLumtabra : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TLumtabra(QWidget* parent = nullptr);
+  ~TLumtabra() override;
+
+  // The components, in the order of the design.
+  table::TTable Table1;
+  app::QtFileDialog OpenDialog1;
+  app::QtFileDialog SaveDialog1;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  QPushButton* BitBtn1;
+  app::LabeledEdit* LE1;
+  app::LabeledEdit* LE2;
+  app::LabeledEdit* LE3;
+  app::LabeledEdit* LE4;
+  app::LabeledEdit* LE5;
+  app::LabeledEdit* LE6;
+  app::LabeledEdit* LE7;
+  app::LabeledEdit* LE8;
+  app::LabeledEdit* LE9;
+  app::LabeledEdit* LE10;
+  app::LabeledEdit* LE11;
+  app::LabeledEdit* LE12;
+  app::LabeledEdit* LE13;
+  app::LabeledEdit* LE14;
+  app::LabeledEdit* LE15;
+  TXPManifest XPManifest1;
+  QMenu* PopupMenu1;
+  QAction* N1;
+
+  // The commands; each runs to its end, and what it throws goes to the error display.
+  void Button1Click(QObject* sender);  // generate
+  void Button2Click(QObject* sender);  // view
+  void Button3Click(QObject* sender);  // clear all
+  void BitBtn1Click(QObject* sender);  // exit
+  void N1Click(QObject* sender);       // about
+
+  // What the commands talk to. A null entry means the window's own (the Qt
+  // dialogs and boxes, the Trenvolis opener, the process locale); tests put
+  // scripted ones here.
+  struct Ports {
+    ports::FileDialog* open_dialog = nullptr;
+    ports::FileDialog* save_dialog = nullptr;
+    ports::MessageBox* box = nullptr;
+    ports::ShellOpen* shell = nullptr;
+    const ports::RegionalSettingsSource* regional = nullptr;
+  };
+  void SetPorts(const Ports& ports);
+
+  // LE1..LE15 in order.
+  std::array<app::LabeledEdit*, 15> Edits() const;
+  // The area the controls lie on, inside the scroller.
+  QWidget* ClientArea() const { return client_; }
+  QScrollArea* Scroller() const { return scroller_; }
+
+  // The designed outer size and place, frame included.
+  static constexpr int kLeft = 192;
+  static constexpr int kTop = 114;
+  static constexpr int kOuterWidth = 435;
+  static constexpr int kOuterHeight = 384;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SetTabOrder();
+  void UpdateExtent();
+  void FitOuterSize();
+  void PopUpMenu(const QPoint& global_pos);
+
+  QScrollArea* scroller_;
+  QWidget* client_;
+  app::QtMessageBox qt_box_;
+  app::TrenvolisShellOpen trenvolis_;
+  platform::PosixRegionalSettings locale_;
+  Ports ports_;
+
+  // The client size asked for and the frame it was computed from, while the
+  // window still has its designed size.
+  QSize client_size_;
+  QMargins frame_used_;
+  bool fitting_ = true;
+};
+
+// The main window, while it exists.
+extern TLumtabra* Lumtabra;
