@@ -61,7 +61,11 @@ CodePageConverter::CodePageConverter(int code_page) : code_page_(code_page) {
     std::size_t outleft = sizeof out;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     const std::size_t r = iconv(cd, &pin, &inleft, &pout, &outleft);
-    if (r == static_cast<std::size_t>(-1) || outleft != sizeof out - 4) {
+    // Pages that compose letters with following accents (1258) hold a letter
+    // back until they see what comes next: ask for it.
+    const std::size_t flushed = iconv(cd, nullptr, nullptr, &pout, &outleft);
+    if (r == static_cast<std::size_t>(-1) || flushed == static_cast<std::size_t>(-1) ||
+        outleft != sizeof out - 4) {
       table_[b] = '?';
       continue;
     }

@@ -99,6 +99,10 @@ std::string Utf8ToCp1251(std::string_view text) {
       }
       cp = (cp << 6) | (c & 0x3F);
     }
+    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8
+    // either; an overlong '/' must not pass as one.
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) ok = false;
     if (!ok) {
       out.push_back('?');
       ++i;
