@@ -136,7 +136,7 @@ DbfHeader ReadDbfHeader(bytes::ByteView file, const std::string& path) {
   // FoxPro, Clipper and Harbour keep the high byte of a long C length in the
   // decimals byte; use it only when that alone makes the lengths add up.
   const bool long_c = !level7 && plain_sum + 1 != h.record_length && long_sum + 1 == h.record_length;
-  if ((long_c ? long_sum : plain_sum) + 1 > h.record_length) CorruptHeader(path);
+  const uint64_t field_span = (long_c ? long_sum : plain_sum) + 1;
 
   uint32_t offset = 1;
   for (std::size_t i = 0; i < h.fields.size(); ++i) {
@@ -156,7 +156,12 @@ DbfHeader ReadDbfHeader(bytes::ByteView file, const std::string& path) {
 
   // A truncated last record, or a count larger than the file, is cut to the
   // whole records the file holds.
-  const uint64_t whole = (file.size() - h.header_length) / h.record_length;
+  // The stride is the header's record length even when the fields reach past
+  // it (one writer stores 1016 for 1017-byte records): the last record read
+  // must still hold all its fields.
+  const uint64_t body = file.size() - h.header_length;
+  const uint64_t span = std::max<uint64_t>(field_span, h.record_length);
+  const uint64_t whole = body < span ? 0 : (body - span) / h.record_length + 1;
   h.records = std::min<uint64_t>(h.header_records, whole);
   return h;
 }
