@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <array>
 #include <vector>
 
 #include "base/cp1251.h"
@@ -93,7 +94,8 @@ void CodePageConverter::Append(std::string_view text, std::string& out) const {
       break;
   }
   iconv(iconv_->cd, nullptr, nullptr, nullptr, nullptr);
-  std::vector<char> buffer(text.size() * 4 + 16);
+  // A fixed buffer, refilled on E2BIG: no allocation per text.
+  std::array<char, 1024> buffer;
   char* pin = const_cast<char*>(text.data());
   std::size_t inleft = text.size();
   while (inleft > 0) {
