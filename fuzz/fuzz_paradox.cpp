@@ -1,0 +1,68 @@
+// Opens a mutated Paradox table with a primary index, a blob file and one
+// secondary index beside it, then walks every order and reads every value.
+//
+// Input: u8 index kind (even: .X02, odd: .XG0), then four u32 little-endian
+// lengths (.db, .px, .mb, index), then the four files' bytes in that order. A
+// length past the end of the input takes what is left.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/engine_error.h"
+#include "engine/io/byte_source.h"
+#include "engine/io/sibling_files.h"
+#include "engine/paradox/paradox_table.h"
+
+namespace {
+
+uint32_t Length(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  constexpr std::size_t kPrefix = 1 + 4 * 4;
+  if (size < kPrefix) return 0;
+  const std::string index_ext = (data[0] & 1) != 0 ? ".XG0" : ".X02";
+  std::vector<std::vector<unsigned char>> parts(4);
+  std::size_t pos = kPrefix;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::size_t want = Length(data + 1 + 4 * i);
+    const std::size_t take = want < size - pos ? want : size - pos;
+    parts[i].assign(data + pos, data + pos + take);
+    pos += take;
+  }
+  std::map<std::string, std::vector<unsigned char>> siblings;
+  siblings[".DB"] = parts[0];
+  if (!parts[1].empty()) siblings[".PX"] = parts[1];
+  if (!parts[2].empty()) siblings[".MB"] = parts[2];
+  if (!parts[3].empty()) siblings[index_ext] = parts[3];
+  try {
+    auto table = engine::paradox::OpenParadoxTable(engine::io::MemorySource(parts[0], "/fuzz/T.DB"),
+                                                   engine::io::MemorySiblings("/fuzz/T.DB", std::move(siblings)));
+    const std::size_t columns = table->columns().size();
+    (void)table->exact_count();
+    (void)table->plain_count();
+    for (std::size_t i = 0; i <= table->indexes().size(); ++i) {
+      try {
+        auto cursor = table->OpenCursor(i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1));
+        while (cursor->Next()) {
+          for (std::size_t c = 0; c < columns; ++c) {
+            const engine::Value v = cursor->Get(c);
+            // Touch text bytes so a view into freed or foreign memory shows.
+            volatile char sink = 0;
+            for (char ch : v.text) sink = static_cast<char>(sink ^ ch);
+            (void)sink;
+          }
+        }
+      } catch (const engine::EngineError&) {
+      }
+    }
+  } catch (const engine::EngineError&) {
+  }
+  return 0;
+}
