@@ -1,8 +1,92 @@
 #include "page/display_text.h"
 
-namespace page {
+#include <charconv>
+#include <cstdint>
 
-void AppendDisplayText(const table::TField&, const table::Value&, const ports::RegionalSettings&, std::string&) {}
+#include "page/display_bcd.h"
+#include "page/display_currency.h"
+#include "page/display_date_time.h"
+#include "page/display_kind_name.h"
+#include "page/display_number.h"
+#include "page/display_regional.h"
+
+namespace page {
+namespace {
+
+using table::FieldClass;
+using ValueType = engine::ValueType;
+
+void AppendInteger(int64_t n, std::string& out) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, r.ptr);
+}
+
+// The integer classes differ only in the width they read, so a word column shows
+// 0..65535 and a small integer column -32768..32767 from the same bits.
+int64_t OfWidth(FieldClass c, int64_t n) {
+  switch (c) {
+    case FieldClass::TSmallintField: return static_cast<int16_t>(n);
+    case FieldClass::TWordField: return static_cast<uint16_t>(n);
+    case FieldClass::TIntegerField:
+    case FieldClass::TAutoIncField: return static_cast<int32_t>(n);
+    default: return n;
+  }
+}
+
+double RealOf(const table::Value& v) {
+  return v.type == ValueType::kInteger ? static_cast<double>(v.integer) : v.real;
+}
+
+}  // namespace
+
+void AppendDisplayText(const table::TField& field, const table::Value& value,
+                       const ports::RegionalSettings& regional, std::string& out) {
+  const FieldClass c = field.field_class();
+  const std::string_view kind = display::KindText(field, !value.is_null());
+  if (!kind.empty()) {
+    out += kind;
+    return;
+  }
+  if (value.is_null()) return;
+  switch (c) {
+    case FieldClass::TStringField: {
+      const std::string_view text = value.text;
+      out += text.substr(0, text.find('\0'));
+      return;
+    }
+    case FieldClass::TSmallintField:
+    case FieldClass::TWordField:
+    case FieldClass::TIntegerField:
+    case FieldClass::TAutoIncField:
+    case FieldClass::TLargeintField:
+      AppendInteger(OfWidth(c, value.integer), out);
+      return;
+    case FieldClass::TFloatField:
+      display::AppendGeneralNumber(RealOf(value), display::OneChar(regional.decimal_separator), out);
+      return;
+    case FieldClass::TCurrencyField:
+      display::AppendCurrency(RealOf(value), regional, out);
+      return;
+    case FieldClass::TBCDField:
+      display::AppendBcd(value.decimal, display::OneChar(regional.decimal_separator), out);
+      return;
+    case FieldClass::TBooleanField:
+      out += value.logical ? "True" : "False";
+      return;
+    case FieldClass::TDateField:
+      display::AppendDate(value.date, regional, out);
+      return;
+    case FieldClass::TTimeField:
+      display::AppendTime(value.milliseconds, regional, out);
+      return;
+    case FieldClass::TDateTimeField:
+      display::AppendTimestamp(value.date, value.milliseconds, regional, out);
+      return;
+    default:
+      return;
+  }
+}
 
 std::string DisplayText(const table::TField& field, const table::Value& value,
                         const ports::RegionalSettings& regional) {

@@ -1,0 +1,14 @@
+// The fixed-point format of binary-coded decimals: a signed 64-bit count of
+// ten-thousandths, a tie going to the even count, or "BCD overflow".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/value.h"
+
+namespace page::display {
+
+void AppendBcd(const engine::Decimal& value, std::string_view decimal_separator, std::string& out);
+
+}  // namespace page::display

@@ -1,0 +1,90 @@
+#include "page/display_digits.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace page::display {
+namespace {
+
+constexpr int kSignificant = 15;
+
+// A significand of `count` digits: value = d1.d2... x 10^power.
+struct Scientific {
+  const char* digits;
+  int count;
+  int power;
+};
+
+// Parses "d.ddd...e+XX" as std::to_chars writes it, the point left out.
+Scientific Parse(char* begin, char* end) {
+  char* e = std::find(begin, end, 'e');
+  int power = 0;
+  const char* p = e + 1;
+  if (*p == '+') ++p;
+  std::from_chars(p, end, power);
+  // Close the gap of the point so the digits are contiguous.
+  int count = 1;
+  if (e - begin > 1) {
+    std::copy(begin + 2, e, begin + 1);
+    count = static_cast<int>(e - begin) - 1;
+  }
+  return {begin, count, power};
+}
+
+int KeptDigits(int exponent, int decimals) {
+  if (decimals == kNoDecimalLimit) return kSignificant;
+  // exponent + decimals, without overflow for any int decimals.
+  long long at = static_cast<long long>(exponent) + decimals;
+  return static_cast<int>(std::min<long long>(kSignificant, at));
+}
+
+// Rounds at the digit `keep`; returns false when the digits given are not
+// enough to tell an exact tie from a value just below it.
+bool RoundAt(const Scientific& s, int decimals, bool exact, Digits& out) {
+  out = Digits{};
+  int exponent = s.power + 1;
+  int keep = KeptDigits(exponent, decimals);
+  if (keep < 0) return true;
+  auto at = [&](int i) { return i < s.count ? s.digits[i] : '0'; };
+  bool up = at(keep) >= '5';
+  if (!exact && at(keep) == '5' && std::all_of(s.digits + keep + 1, s.digits + s.count, [](char c) { return c == '0'; })) {
+    return false;
+  }
+  int n = std::min(keep, s.count);
+  std::copy(s.digits, s.digits + n, out.digit);
+  if (up) {
+    int i = n - 1;
+    while (i >= 0 && out.digit[i] == '9') --i;
+    if (i < 0) {
+      out.digit[0] = '1';
+      n = 1;
+      ++exponent;
+    } else {
+      ++out.digit[i];
+      n = i + 1;
+    }
+  }
+  while (n > 0 && out.digit[n - 1] == '0') --n;
+  out.count = n;
+  out.exponent = n == 0 ? 0 : exponent;
+  return true;
+}
+
+}  // namespace
+
+Digits RoundDigits(double magnitude, int decimals) {
+  Digits out;
+  if (!(magnitude > 0)) return out;
+  // 17 significant digits, correctly rounded, settle every case but a "5"
+  // followed by zeros at the rounding place.
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 16);
+  if (RoundAt(Parse(buf, r.ptr), decimals, false, out)) return out;
+  // A double's exact decimal expansion has at most 767 significant digits.
+  char exact[800];
+  r = std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::scientific, 766);
+  RoundAt(Parse(exact, r.ptr), decimals, true, out);
+  return out;
+}
+
+}  // namespace page::display
