@@ -88,8 +88,9 @@ PageFile::PageFile(const std::string& path) : path_(path) {
       if (fd_ < 0) throw CreateError(path_, errno);
       return;
     }
-    // A file without any write bit is read-only for root as well, as a
-    // read-only file is for everyone on the old platform.
+    // A file without any write bit is read-only for root as well: it is how a
+    // user marks a page "do not overwrite", like the read-only attribute on
+    // Windows, which stops administrators too.
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) throw CreateError(path_, EACCES);
     // The right to replace the folder's entry is not the right to the file:
     // ask for the file itself, as emptying it in place would.
