@@ -1,12 +1,255 @@
 #include "engine/text/text_table.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/codepage.h"
 #include "engine/engine_error.h"
+#include "engine/text/line_fields.h"
+#include "engine/text/schema_file.h"
+#include "engine/text/text_errors.h"
+#include "engine/text/text_lines.h"
+#include "engine/text/text_values.h"
 
 namespace engine::text {
+namespace {
+
+struct Record {
+  std::size_t offset;
+  std::size_t length;
+  int line;  // 1-based, as an editor counts
+};
+
+Column ColumnOf(const FieldSpec& f, const base::CodePageConverter& converter) {
+  Column c;
+  c.name = converter.Convert(f.name);
+  c.scale = f.decimals;
+  // Integer types written with decimals hold fractions: they can only be floats.
+  const bool fraction = f.decimals > 0;
+  switch (f.type) {
+    case FieldType::kChar:
+      c.kind = ColumnKind::kText;
+      c.size = f.width;
+      break;
+    case FieldType::kFloat:
+      c.kind = ColumnKind::kFloat;
+      c.size = 8;
+      break;
+    case FieldType::kNumber:
+      c.kind = fraction ? ColumnKind::kFloat : ColumnKind::kInt16;
+      c.size = fraction ? 8 : 2;
+      break;
+    case FieldType::kLongInt:
+      c.kind = fraction ? ColumnKind::kFloat : ColumnKind::kInt32;
+      c.size = fraction ? 8 : 4;
+      break;
+    case FieldType::kInt64:
+      c.kind = fraction ? ColumnKind::kFloat : ColumnKind::kInt64;
+      c.size = 8;
+      break;
+    case FieldType::kBool:
+      c.kind = ColumnKind::kLogical;
+      c.size = 2;
+      break;
+    case FieldType::kDate:
+      c.kind = ColumnKind::kDate;
+      c.size = 4;
+      break;
+    case FieldType::kTime:
+      c.kind = ColumnKind::kTime;
+      c.size = 4;
+      break;
+    case FieldType::kTimestamp:
+      c.kind = ColumnKind::kTimestamp;
+      c.size = 8;
+      break;
+    case FieldType::kMemo:
+      c.kind = ColumnKind::kBlob;
+      c.subtype = BlobSubtype::kMemo;
+      c.size = f.width;
+      break;
+  }
+  return c;
+}
+
+std::string_view TrimTrailingSpaces(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Where the schema would be: the table's name with ".sch", in the letter case of
+// the table's own extension, for the report that it is missing.
+std::string ExpectedSchemaPath(const std::string& table_path) {
+  const auto slash = table_path.rfind('/');
+  const auto dot = table_path.rfind('.');
+  const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = has_ext ? table_path.substr(0, dot) : table_path;
+  const std::string ext = has_ext ? table_path.substr(dot + 1) : "";
+  const bool lower = !ext.empty() && ext.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+  return stem + (lower ? ".sch" : ".SCH");
+}
+
+class TextTable;
+
+class TextCursor : public Cursor {
+ public:
+  explicit TextCursor(const TextTable& table);
+  bool Next() override;
+  Value Get(std::size_t column) override;
+
+ private:
+  std::string_view Text(std::size_t column, std::string_view raw, bool doubled);
+
+  const TextTable& table_;
+  std::size_t next_ = 0;
+  bool on_record_ = false;
+  std::vector<RawField> fields_;
+  std::vector<std::string> buffers_;  // one per column: texts stay valid until Next()
+};
+
+class TextTable : public TableSource {
+ public:
+  TextTable(std::unique_ptr<io::ByteSource> data, TextSchema schema)
+      : data_(std::move(data)), schema_(std::move(schema)), converter_(schema_.code_page) {
+    for (const FieldSpec& f : schema_.fields) columns_.push_back(ColumnOf(f, converter_));
+    const auto bytes = data_->bytes();
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    LineSplitter lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+      // An empty line holds no record: editors leave them at the end of files.
+      if (!line.empty()) records_.push_back({lines.offset_of(line), line.size(), lines.number()});
+    }
+  }
+
+  const std::vector<Column>& columns() const override { return columns_; }
+  const std::vector<IndexDescription>& indexes() const override { return indexes_; }
+  std::unique_ptr<Cursor> OpenCursor(std::optional<std::size_t> index) override {
+    if (index) throw MakeError(status::kNoSuchIndex, "Index does not exist.", "Table", data_->path());
+    return std::make_unique<TextCursor>(*this);
+  }
+  std::optional<int64_t> exact_count() override { return static_cast<int64_t>(records_.size()); }
+  std::optional<int64_t> plain_count() override { return static_cast<int64_t>(records_.size()); }
+
+  const TextSchema& schema() const { return schema_; }
+  const base::CodePageConverter& converter() const { return converter_; }
+  const std::vector<Record>& records() const { return records_; }
+  const std::string& path() const { return data_->path(); }
+  std::string_view LineOf(const Record& r) const {
+    return {reinterpret_cast<const char*>(data_->bytes().data()) + r.offset, r.length};
+  }
+
+ private:
+  std::unique_ptr<io::ByteSource> data_;
+  TextSchema schema_;
+  base::CodePageConverter converter_;
+  std::vector<Column> columns_;
+  std::vector<IndexDescription> indexes_;
+  std::vector<Record> records_;
+};
+
+TextCursor::TextCursor(const TextTable& table) : table_(table), buffers_(table.columns().size()) {}
+
+bool TextCursor::Next() {
+  on_record_ = false;
+  if (next_ >= table_.records().size()) return false;
+  const Record& r = table_.records()[next_++];
+  const std::string_view line = table_.LineOf(r);
+  const TextSchema& schema = table_.schema();
+  if (schema.layout == Layout::kFixed) {
+    if (static_cast<int64_t>(line.size()) < schema.fixed_length) {
+      throw DataError(table_.path(), r.line,
+                      "The line holds " + std::to_string(line.size()) + " characters; the fixed layout needs " +
+                          std::to_string(schema.fixed_length) + ".");
+    }
+    CutFixed(line, schema, fields_);
+  } else {
+    CutVarying(line, schema, fields_);
+  }
+  on_record_ = true;
+  return true;
+}
+
+std::string_view TextCursor::Text(std::size_t column, std::string_view raw, bool doubled) {
+  const auto& converter = table_.converter();
+  if (converter.passes_through() && !doubled) return raw;
+  std::string& buffer = buffers_[column];
+  buffer.clear();
+  if (doubled) {
+    std::string single;
+    UndoDoubling(raw, *table_.schema().delimiter, single);
+    converter.Append(single, buffer);
+  } else {
+    converter.Append(raw, buffer);
+  }
+  return buffer;
+}
+
+Value TextCursor::Get(std::size_t column) {
+  if (!on_record_ || column >= fields_.size()) return Value::Null();
+  const FieldSpec& spec = table_.schema().fields[column];
+  const RawField& raw = fields_[column];
+  if (spec.type == FieldType::kChar || spec.type == FieldType::kMemo) {
+    std::string_view text = TrimTrailingSpaces(raw.text);
+    if (text.empty()) return Value::Null();
+    if (spec.type == FieldType::kMemo) return Value::Data();
+    // A text longer than its declared width is cut there, as the field holds no more.
+    if (text.size() > static_cast<std::size_t>(spec.width) && !raw.doubled_delimiters) {
+      text = TrimTrailingSpaces(text.substr(0, static_cast<std::size_t>(spec.width)));
+    }
+    std::string_view value = Text(column, text, raw.doubled_delimiters);
+    if (raw.doubled_delimiters && value.size() > static_cast<std::size_t>(spec.width)) {
+      value = TrimTrailingSpaces(value.substr(0, static_cast<std::size_t>(spec.width)));
+    }
+    return value.empty() ? Value::Null() : Value::Text(value);
+  }
+  const ColumnKind kind = table_.columns()[column].kind;
+  switch (kind) {
+    case ColumnKind::kFloat: {
+      const auto v = ParseFloat(raw.text);
+      return v ? Value::Float(*v) : Value::Null();
+    }
+    case ColumnKind::kInt16:
+    case ColumnKind::kInt32:
+    case ColumnKind::kInt64: {
+      const auto v = ParseInteger(raw.text);
+      if (!v) return Value::Null();
+      const int64_t limit = kind == ColumnKind::kInt16 ? INT16_MAX : kind == ColumnKind::kInt32 ? INT32_MAX : INT64_MAX;
+      // A number the column cannot hold is not shown wrapped round.
+      if (*v > limit || *v < -limit - 1) return Value::Null();
+      return Value::Integer(*v);
+    }
+    case ColumnKind::kLogical: {
+      const auto v = ParseLogical(raw.text);
+      return v ? Value::Logical(*v) : Value::Null();
+    }
+    case ColumnKind::kDate: {
+      const auto v = ParseDate(raw.text);
+      return v ? Value::OfDate(*v) : Value::Null();
+    }
+    case ColumnKind::kTime: {
+      const auto v = ParseTime(raw.text);
+      return v ? Value::OfTime(*v) : Value::Null();
+    }
+    case ColumnKind::kTimestamp: {
+      const auto v = ParseTimestamp(raw.text);
+      return v ? Value::OfTimestamp(v->date, v->milliseconds) : Value::Null();
+    }
+    default:
+      return Value::Null();
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<TableSource> OpenTextTable(std::unique_ptr<io::ByteSource> data,
-                                            std::unique_ptr<io::SiblingFiles>) {
-  throw MakeError(status::kUnknownTableType, "Unknown table type.", "Table", data->path());
+                                           std::unique_ptr<io::SiblingFiles> siblings) {
+  auto schema_file = siblings->Open(".SCH");
+  if (!schema_file) throw MissingSchema(ExpectedSchemaPath(data->path()), data->path());
+  TextSchema schema = ParseSchema(schema_file->bytes(), schema_file->path());
+  return std::make_unique<TextTable>(std::move(data), std::move(schema));
 }
 
 }  // namespace engine::text
