@@ -1,0 +1,20 @@
+// One run of lumtabra-cli: each table goes down the window's own road, the
+// generate command, with the open dialog answered by the table and the save
+// dialog by its page's path. A failed table is reported and the run goes on.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitTableFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// `args` without the program's name. Pages for "-" and --info go to `out`,
+// messages to `err`.
+int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+}  // namespace cli

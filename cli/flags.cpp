@@ -1,0 +1,173 @@
+#include "cli/flags.h"
+
+#include <filesystem>
+
+namespace cli {
+namespace {
+
+// Room is left for batch flags (parallel jobs, progress, a table encoding): each
+// is one more row here and one more field of RunArgs.
+const std::vector<FlagDef> kFlags = {
+    {"output", 'o', "PATH", FlagAction::kOutput, 0,
+     "the page (one TABLE) or a folder (several); \"-\" writes to standard output; without it each page "
+     "goes beside its table, the extension replaced by \".html\""},
+    {"sort", 's', "LIST", FlagAction::kEdit, 13, "the sort field list: field names joined by \";\""},
+    {"keywords", 0, "TEXT", FlagAction::kEdit, 0, "the page's key words"},
+    {"author", 0, "TEXT", FlagAction::kEdit, 11, "the page's author"},
+    {"title", 0, "TEXT", FlagAction::kEdit, 1, "the page's title"},
+    {"page-color", 0, "TEXT", FlagAction::kEdit, 4, "the page's colour"},
+    {"text-color", 0, "TEXT", FlagAction::kEdit, 14, "the colour of the page's text"},
+    {"page-background", 0, "TEXT", FlagAction::kEdit, 12, "the page's background picture"},
+    {"heading", 0, "TEXT", FlagAction::kEdit, 2, "the heading above the table"},
+    {"border", 0, "TEXT", FlagAction::kEdit, 5, "the size of the table's border"},
+    {"border-color", 0, "TEXT", FlagAction::kEdit, 6, "the colour of the table's border"},
+    {"width", 0, "TEXT", FlagAction::kEdit, 10, "the table's width"},
+    {"cellpadding", 0, "TEXT", FlagAction::kEdit, 8, "the distance from a cell's text to its border"},
+    {"cellspacing", 0, "TEXT", FlagAction::kEdit, 9, "the distance between cells"},
+    {"align", 0, "TEXT", FlagAction::kEdit, 7, "the table's alignment"},
+    {"table-background", 0, "TEXT", FlagAction::kEdit, 3, "the table's background picture"},
+    {"info", 0, nullptr, FlagAction::kInfo, 0,
+     "print each table's fields (name and class), indexes (name, fields, options) and record count "
+     "instead of writing a page"},
+    {"help", 'h', nullptr, FlagAction::kHelp, 0, "print this help and end"},
+    {"version", 0, nullptr, FlagAction::kVersion, 0, "print the version and end"},
+};
+
+const FlagDef* FindLong(const std::string& name) {
+  for (const auto& f : kFlags) {
+    if (name == f.long_name) return &f;
+  }
+  return nullptr;
+}
+
+const FlagDef* FindShort(char name) {
+  for (const auto& f : kFlags) {
+    if (f.short_name != 0 && f.short_name == name) return &f;
+  }
+  return nullptr;
+}
+
+std::string Spelling(const FlagDef& f) { return std::string("--") + f.long_name; }
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+const std::vector<FlagDef>& Flags() { return kFlags; }
+
+RawArgs SplitArgs(const std::vector<std::string>& args) {
+  RawArgs raw;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_done || arg.size() < 2 || arg[0] != '-') {
+      raw.tables.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    const FlagDef* flag = nullptr;
+    std::optional<std::string> value;  // given in the same argument
+    std::string given;
+    if (arg[1] == '-') {
+      const std::size_t eq = arg.find('=');
+      given = arg.substr(0, eq);
+      flag = FindLong(arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2));
+      if (eq != std::string::npos) value = arg.substr(eq + 1);
+    } else {
+      given = arg.substr(0, 2);
+      flag = FindShort(arg[1]);
+      if (arg.size() > 2) value = arg.substr(2);
+    }
+    if (flag == nullptr) throw UsageError("unknown option '" + given + "'");
+    if (flag->value_name == nullptr) {
+      if (value) throw UsageError("option '" + Spelling(*flag) + "' takes no value");
+      raw.flags.emplace_back(flag, "");
+      continue;
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) throw UsageError("option '" + given + "' needs a " + flag->value_name);
+      value = args[++i];
+    }
+    raw.flags.emplace_back(flag, *value);
+  }
+  return raw;
+}
+
+RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::string&)) {
+  RunArgs run;
+  std::optional<std::string> output;
+  bool info = false;
+  for (const auto& [flag, value] : raw.flags) {
+    switch (flag->action) {
+      case FlagAction::kEdit: run.edits[flag->edit] = to_cp1251(value); break;
+      case FlagAction::kOutput: output = value; break;
+      case FlagAction::kInfo: info = true; break;
+      case FlagAction::kHelp: run.mode = Mode::kHelp; return run;
+      case FlagAction::kVersion: run.mode = Mode::kVersion; return run;
+    }
+  }
+  if (raw.tables.empty()) throw UsageError("no TABLE given");
+  run.tables = raw.tables;
+  if (info) {
+    if (output) throw UsageError("'--info' writes no page, so '--output' has no place beside it");
+    run.mode = Mode::kInfo;
+    return run;
+  }
+  const bool several = run.tables.size() > 1;
+  if (output && *output != "-" && several && !IsFolder(*output)) {
+    throw UsageError("with several tables '--output' must name an existing folder: " + *output);
+  }
+  for (const auto& table : run.tables) {
+    if (!output) {
+      run.outputs.push_back(PageBeside(table));
+    } else if (*output == "-") {
+      run.outputs.push_back("-");
+    } else if (IsFolder(*output)) {
+      const std::string folder = output->back() == '/' ? *output : *output + "/";
+      run.outputs.push_back(folder + FileNameOf(PageBeside(table)));
+    } else {
+      run.outputs.push_back(*output);
+    }
+  }
+  return run;
+}
+
+std::string PageBeside(const std::string& table_path) {
+  const std::size_t slash = table_path.find_last_of('/');
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = table_path.find_last_of('.');
+  // A dot that opens the name (".hidden") starts no extension.
+  if (dot == std::string::npos || dot <= name_start) return table_path + ".html";
+  return table_path.substr(0, dot) + ".html";
+}
+
+std::string HelpText() {
+  std::string text =
+      "Usage: lumtabra-cli [OPTIONS] TABLE...\n"
+      "Writes each Paradox (.db) or dBASE (.dbf) table as an HTML page.\n"
+      "Exit status: 0 when every page was written, 1 when a table failed, 2 for a wrong command line.\n"
+      "\nOptions:\n";
+  for (const auto& f : kFlags) {
+    std::string left = "  ";
+    left += f.short_name != 0 ? std::string("-") + f.short_name + ", " : std::string("    ");
+    left += Spelling(f);
+    if (f.value_name != nullptr) left += std::string(" ") + f.value_name;
+    if (left.size() < 30) left.resize(30, ' ');
+    else left += "\n" + std::string(30, ' ');
+    text += left + f.help + "\n";
+  }
+  return text;
+}
+
+}  // namespace cli

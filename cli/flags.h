@@ -1,0 +1,72 @@
+// The command line of lumtabra-cli. Every flag is defined once, in one table,
+// which both the parser and --help read. Parsing runs in two stages: the first
+// splits the arguments into flags and tables without judging them, the second
+// turns them into what a run needs (settings in Windows-1251, where each page
+// goes) and rejects combinations that make no sense.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "page/generate_command.h"
+
+namespace cli {
+
+enum class FlagAction {
+  kEdit,     // a text for one of the window's fifteen edits
+  kOutput,
+  kInfo,
+  kHelp,
+  kVersion,
+};
+
+struct FlagDef {
+  const char* long_name;    // without the leading "--"
+  char short_name;          // 0 when there is none
+  const char* value_name;   // nullptr for a switch
+  FlagAction action;
+  std::size_t edit;         // for kEdit: the edit's index (0 is LE1)
+  const char* help;
+};
+
+const std::vector<FlagDef>& Flags();
+
+// Stage one: flags as given (the last of a repeated flag wins) and the tables.
+struct RawArgs {
+  std::vector<std::pair<const FlagDef*, std::string>> flags;  // in order given
+  std::vector<std::string> tables;
+};
+
+// A command line that cannot be run; the message names the problem.
+class UsageError : public std::exception {
+ public:
+  explicit UsageError(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+RawArgs SplitArgs(const std::vector<std::string>& args);
+
+enum class Mode { kPages, kInfo, kHelp, kVersion };
+
+// Stage two.
+struct RunArgs {
+  Mode mode = Mode::kPages;
+  page::EditTexts edits;                 // Windows-1251
+  std::vector<std::string> tables;       // file system encoding, as given
+  std::vector<std::string> outputs;      // one per table; "-" is standard output
+};
+
+// `to_cp1251` converts a text from the terminal's encoding. Throws UsageError.
+RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::string&));
+
+// Where a table's page goes when no output is named: beside it, its extension
+// replaced by ".html".
+std::string PageBeside(const std::string& table_path);
+
+std::string HelpText();
+
+}  // namespace cli

@@ -1,0 +1,121 @@
+#include "cli/flags.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using cli::ResolveArgs;
+using cli::SplitArgs;
+using cli::UsageError;
+
+std::string Same(const std::string& text) { return text; }
+
+cli::RunArgs Resolve(const std::vector<std::string>& args) { return ResolveArgs(SplitArgs(args), Same); }
+
+std::string UsageMessage(const std::vector<std::string>& args) {
+  try {
+    Resolve(args);
+  } catch (const UsageError& e) {
+    return e.what();
+  }
+  return "(accepted)";
+}
+
+TEST(Flags, EverySpellingOfAValueReachesItsSetting) {
+  const std::vector<std::vector<std::string>> spellings = {
+      {"-s", "NAME", "t.dbf"}, {"-sNAME", "t.dbf"},     {"--sort", "NAME", "t.dbf"},
+      {"--sort=NAME", "t.dbf"}, {"-s", "X", "-s", "NAME", "t.dbf"},  // the last one wins
+      {"t.dbf", "--sort", "NAME"},
+  };
+  for (const auto& args : spellings) {
+    const auto run = Resolve(args);
+    EXPECT_EQ(run.edits[page::kSortEdit], "NAME") << args[0];
+    EXPECT_EQ(run.tables, std::vector<std::string>{"t.dbf"}) << args[0];
+  }
+  // After "--" everything is a table; a lone "-" is one too.
+  EXPECT_EQ(Resolve({"--", "--title", "-"}).tables, (std::vector<std::string>{"--title", "-"}));
+  EXPECT_EQ(Resolve({"--title=", "t.dbf"}).edits[1], "");
+}
+
+TEST(Flags, EachSettingFlagFeedsItsPageSetting) {
+  std::vector<std::string> args;
+  const std::pair<const char*, std::string page::PageSettings::*> cases[] = {
+      {"keywords", &page::PageSettings::Keywords},
+      {"author", &page::PageSettings::Author},
+      {"title", &page::PageSettings::PageTitle},
+      {"page-color", &page::PageSettings::PageColor},
+      {"text-color", &page::PageSettings::TextColor},
+      {"page-background", &page::PageSettings::PageBackground},
+      {"heading", &page::PageSettings::TableHeading},
+      {"border", &page::PageSettings::BorderSize},
+      {"border-color", &page::PageSettings::BorderColor},
+      {"width", &page::PageSettings::TableWidth},
+      {"cellpadding", &page::PageSettings::CellPadding},
+      {"cellspacing", &page::PageSettings::CellSpacing},
+      {"align", &page::PageSettings::TableAlign},
+      {"table-background", &page::PageSettings::TableBackground},
+  };
+  for (const auto& [flag, member] : cases) {
+    args.push_back(std::string("--") + flag);
+    args.push_back(std::string("v-") + flag);
+  }
+  args.push_back("t.dbf");
+  const auto run = Resolve(args);
+  const page::PageSettings settings = page::SettingsFromEdits(run.edits);
+  for (const auto& [flag, member] : cases) EXPECT_EQ(settings.*member, std::string("v-") + flag);
+  EXPECT_EQ(run.edits[page::kSortEdit], "");
+}
+
+TEST(Flags, RejectsWhatCannotRun) {
+  testing_support::ScratchDir dir;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "no TABLE given"},
+      {{"--title", "x"}, "no TABLE given"},
+      {{"--bogus", "t.dbf"}, "unknown option '--bogus'"},
+      {{"-x", "t.dbf"}, "unknown option '-x'"},
+      {{"--bogus", "-h"}, "unknown option '--bogus'"},  // a wrong line is no request for help
+      {{"t.dbf", "-o"}, "option '-o' needs a PATH"},
+      {{"t.dbf", "--sort"}, "option '--sort' needs a LIST"},
+      {{"--info=yes", "t.dbf"}, "option '--info' takes no value"},
+      {{"--info", "-o", "x", "t.dbf"}, "'--info' writes no page, so '--output' has no place beside it"},
+      {{"-o", dir.Path("none"), "a.dbf", "b.dbf"},
+       "with several tables '--output' must name an existing folder: " + dir.Path("none")},
+  };
+  for (const auto& [args, message] : cases) EXPECT_EQ(UsageMessage(args), message);
+}
+
+TEST(Flags, HelpAndVersionNeedNoTable) {
+  EXPECT_EQ(Resolve({"-h"}).mode, cli::Mode::kHelp);
+  EXPECT_EQ(Resolve({"--title", "x", "--help"}).mode, cli::Mode::kHelp);
+  EXPECT_EQ(Resolve({"--version"}).mode, cli::Mode::kVersion);
+  const std::string help = cli::HelpText();
+  for (const auto& f : cli::Flags()) {
+    EXPECT_NE(help.find(std::string("--") + f.long_name), std::string::npos) << f.long_name;
+    EXPECT_NE(help.find(f.help), std::string::npos) << f.long_name;
+  }
+  EXPECT_NE(help.find("-o, --output PATH"), std::string::npos);
+}
+
+TEST(Flags, EachPageGoesWhereTheOutputSays) {
+  testing_support::ScratchDir dir;
+  const std::string folder = dir.path().string();
+  EXPECT_EQ(Resolve({"d/a.dbf", "b.DB", "c"}).outputs, (std::vector<std::string>{"d/a.html", "b.html", "c.html"}));
+  EXPECT_EQ(Resolve({"-o", "-", "a.dbf", "b.db"}).outputs, (std::vector<std::string>{"-", "-"}));
+  EXPECT_EQ(Resolve({"-o", "p.htm", "a.dbf"}).outputs, std::vector<std::string>{"p.htm"});
+  EXPECT_EQ(Resolve({"-o", folder, "x/a.dbf", "b.db"}).outputs,
+            (std::vector<std::string>{folder + "/a.html", folder + "/b.html"}));
+  EXPECT_EQ(Resolve({"-o", folder + "/", "a.dbf"}).outputs, std::vector<std::string>{folder + "/a.html"});
+}
+
+TEST(PageBeside, ReplacesTheFileNamesExtension) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a.dbf", "a.html"},         {"/d/CUSTOMER.DB", "/d/CUSTOMER.html"}, {"noext", "noext.html"},
+      {"a.b.dbf", "a.b.html"},     {"dir.x/noext", "dir.x/noext.html"},    {".hidden", ".hidden.html"},
+      {"/d/.hidden.dbf", "/d/.hidden.html"},
+  };
+  for (const auto& [table, page] : cases) EXPECT_EQ(cli::PageBeside(table), page);
+}
+
+}  // namespace
