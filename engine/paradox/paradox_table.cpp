@@ -53,9 +53,7 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
   const std::string path = data->path();
   const bytes::ByteView file(data->bytes());
   Header header = ParseHeader(file, path, FileRole::kTable);
-  if (header.file_type != file_type::kKeyedTable && header.file_type != file_type::kUnkeyedTable) {
-    throw MakeError(status::kUnknownTableType, "Unknown table type.", "Table", path);
-  }
+  if (!header.keyed() && header.file_type != file_type::kUnkeyedTable) throw CorruptHeader(path, FileRole::kTable);
   if (header.encrypted) {
     throw MakeError(status::kPasswordRequired, "Insufficient table rights for operation. Password required.",
                     "Table", path);

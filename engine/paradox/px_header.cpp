@@ -65,7 +65,13 @@ Header ParseHeader(bytes::ByteView file, const std::string& path, FileRole role)
       throw MakeError(status::kParadox1, "Paradox 1.0 tables are not supported.",
                       role == FileRole::kTable ? "Table" : "File", path);
     }
-    if (h.version > kLevel7Version || !IsTableOrIndexData(h.file_type)) throw CorruptHeader(path, role);
+    if (h.version > kLevel7Version) throw CorruptHeader(path, role);
+    // A primary or secondary index file handed over as the table itself.
+    if (role == FileRole::kTable && h.file_type != file_type::kKeyedTable &&
+        h.file_type != file_type::kUnkeyedTable && h.file_type <= file_type::kCompositeMaintained) {
+      throw MakeError(status::kUnknownTableType, "Unknown table type.", "Table", path);
+    }
+    if (!IsTableOrIndexData(h.file_type)) throw CorruptHeader(path, role);
     h.record_size = file.U16LE(0x00);
     h.header_size = file.U16LE(0x02);
     const uint8_t block_kib = file.U8(0x05);
