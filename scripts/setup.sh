@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   # peers and tools used by tests: real writers and readers of the formats
-  pxlib-dev python3-dbf python3-dbfread
+  pxlib-dev python3-dbf python3-dbfread libdbd-xbase-perl
   # looking at the window
   xvfb xauth x11-utils
 )
