@@ -1,0 +1,167 @@
+// Runs the built lumtabra-cli in a scratch folder on tables that a real dBASE
+// writer (python3-dbf) makes at test time.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+
+#include "page/generate_command.h"
+#include "platform/posix/posix_regional_settings.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/scripted_dialog.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
+  std::string command = "cd " + Quote(dir.path().string()) + " && LC_ALL=C.UTF-8 " + Quote(LUMTABRA_CLI);
+  for (const auto& a : args) command += " " + Quote(a);
+  command += " >" + Quote(dir.Path(".out")) + " 2>" + Quote(dir.Path(".err"));
+  const int status = std::system(command.c_str());
+  Result r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadFile(dir.Path(".out"));
+  r.err = ReadFile(dir.Path(".err"));
+  return r;
+}
+
+bool HavePythonDbf() {
+  static const bool have = std::system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0;
+  return have;
+}
+
+// A dBASE III table in Windows-1251: NAME C(10), CITY C(12), AGE N(3,0).
+void MakePeople(const ScratchDir& dir, const std::string& name) {
+  const std::string script = dir.Path(".make.py");
+  std::ofstream(script) << "import dbf, sys\n"
+                           "t = dbf.Table(sys.argv[1], 'NAME C(10); CITY C(12); AGE N(3,0)', codepage='cp1251', "
+                           "dbf_type='db3')\n"
+                           "t.open(dbf.READ_WRITE)\n"
+                           "for r in [('Bob', 'Paris', 30), ('Alice', '\\u041c\\u043e\\u0441\\u043a\\u0432\\u0430', "
+                           "25), ('Carl', '', 41)]:\n"
+                           "    t.append(r)\n"
+                           "t.close()\n";
+  const std::string command = "/usr/bin/python3 " + Quote(script) + " " + Quote(dir.Path(name));
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HavePythonDbf()) GTEST_SKIP() << "python3-dbf is not installed";
+    // The page made here must see the regional settings the program sees.
+    std::setlocale(LC_ALL, "C.UTF-8");
+  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+  // The page the window's command writes for `table` with `edits`.
+  std::string WindowPage(const std::string& table, const page::EditTexts& edits) {
+    ScratchDir out;
+    table::TTable Table1;
+    testing_support::ScriptedDialog open({dir.Path(table)});
+    testing_support::ScriptedDialog save({out.Path("p.html")});
+    platform::PosixRegionalSettings regional;
+    page::GenerateComponents c{Table1, open, save, regional};
+    page::Button1Click(c, edits);
+    return out.Read("p.html");
+  }
+
+  ScratchDir dir;
+};
+
+TEST_F(CliTest, WritesTheWindowsPageBesideTheTableOrToStandardOutput) {
+  MakePeople(dir, "people.dbf");
+  // "Люди" as the terminal gives it, and in Windows-1251 as the page holds it.
+  const Result r = RunCli(dir, {"--title", "\xD0\x9B\xD1\x8E\xD0\xB4\xD0\xB8", "--border", "1", "people.dbf"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "");
+  page::EditTexts edits;
+  edits[1] = "\xCB\xFE\xE4\xE8";
+  edits[5] = "1";
+  const std::string expected = WindowPage("people.dbf", edits);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_NE(expected.find("<title>\xCB\xFE\xE4\xE8</title>"), std::string::npos);
+  EXPECT_EQ(dir.Read("people.html"), expected);
+
+  const Result piped = RunCli(dir, {"-o", "-", "--title=\xD0\x9B\xD1\x8E\xD0\xB4\xD0\xB8", "--border", "1", "people.dbf"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, expected);
+}
+
+TEST_F(CliTest, AFailedTableIsReportedAndTheOthersAreWritten) {
+  std::filesystem::create_directories(dir.path() / "x");
+  std::filesystem::create_directories(dir.path() / "y");
+  std::filesystem::create_directories(dir.path() / "pages");
+  MakePeople(dir, "x/a.dbf");
+  MakePeople(dir, "y/a.dbf");
+  MakePeople(dir, "b.dbf");
+  const std::string missing = "\xD0\xBD\xD0\xB5\xD1\x82.dbf";  // "нет.dbf"
+  const Result r = RunCli(dir, {"-o", "pages", "x/a.dbf", missing, "y/a.dbf", "b.dbf"});
+  EXPECT_EQ(r.status, 1);
+  // The path in the engine's report comes back in the terminal's encoding.
+  EXPECT_EQ(r.err, missing + ": Table does not exist.\nTable: " + dir.Path(missing) + ".\n" +
+                       "y/a.dbf: The page pages/a.html was already written for an earlier table.\n");
+  EXPECT_EQ(dir.Read("pages/a.html"), WindowPage("x/a.dbf", {}));
+  EXPECT_EQ(dir.Read("pages/b.html"), WindowPage("b.dbf", {}));
+}
+
+TEST_F(CliTest, ASortListWithoutIndexFailsTheTableAndWritesNothing) {
+  MakePeople(dir, "people.dbf");
+  const Result r = RunCli(dir, {"-s", "NAME", "people.dbf"});
+  EXPECT_EQ(r.status, 1);
+  // No full stop: the message ends in an apostrophe.
+  EXPECT_EQ(r.err, "people.dbf: Table1: No index for fields 'NAME'\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("people.html")));
+}
+
+TEST_F(CliTest, InfoDescribesTheTableInsteadOfWritingAPage) {
+  MakePeople(dir, "people.dbf");
+  const Result r = RunCli(dir, {"--info", "people.dbf"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "people.dbf\n"
+            "fields:\n"
+            "  NAME\tTStringField\n"
+            "  CITY\tTStringField\n"
+            "  AGE\tTFloatField\n"
+            "indexes:\n"
+            "records: 3\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("people.html")));
+}
+
+TEST(CliUsage, WrongCommandLinesExitWithTwoAndHelpWithZero) {
+  ScratchDir dir;
+  const Result none = RunCli(dir, {});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "lumtabra-cli: no TABLE given\nTry 'lumtabra-cli --help' for more information.\n");
+  EXPECT_EQ(RunCli(dir, {"--nope", "t.dbf"}).status, 2);
+
+  const Result help = RunCli(dir, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: lumtabra-cli [OPTIONS] TABLE...\n", 0), 0u);
+  const Result version = RunCli(dir, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("lumtabra-cli ", 0), 0u);
+}
+
+}  // namespace
