@@ -101,6 +101,7 @@ TEST_F(CliTest, WritesTheWindowsPageBesideTheTableOrToStandardOutput) {
   const std::string expected = WindowPage("people.dbf", edits);
   ASSERT_FALSE(expected.empty());
   EXPECT_NE(expected.find("<title>\xCB\xFE\xE4\xE8</title>"), std::string::npos);
+  EXPECT_NE(expected.find("<td>\xCC\xEE\xF1\xEA\xE2\xE0</td>"), std::string::npos);  // Москва
   EXPECT_EQ(dir.Read("people.html"), expected);
 
   const Result piped = RunCli(dir, {"-o", "-", "--title=\xD0\x9B\xD1\x8E\xD0\xB4\xD0\xB8", "--border", "1", "people.dbf"});

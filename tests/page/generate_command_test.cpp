@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "base/error_text.h"
-#include "page/display_text.h"
 #include "tests/support/fake_table.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_dialog.h"
@@ -69,13 +68,6 @@ const std::vector<std::vector<std::string>> kByCity{{"b", "x"}, {"c", "y"}, {"a"
 
 class GenerateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (page::DisplayText(table::TField("T", table::FieldClass::TStringField, engine::BlobSubtype::kOther, 5),
-                          engine::Value::Text("probe"), {}) != "probe") {
-      GTEST_SKIP() << "display texts are not built yet";
-    }
-  }
-
   // Runs the command and returns the message of what it raised, or "" when none.
   std::string Run(const EditTexts& edits = {}) {
     try {
