@@ -1,0 +1,54 @@
+// The application object the window tests share (one per process, as in the
+// program), and a message box that records instead of showing.
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <string>
+#include <vector>
+
+#include "app/lumtabra_application.h"
+#include "platform/ports/message_box.h"
+
+namespace testing_support {
+
+// The offscreen platform says so for every feature it lacks; nothing to learn there.
+inline QtMessageHandler& PreviousHandler() {
+  static QtMessageHandler handler = nullptr;
+  return handler;
+}
+
+inline void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith("This plugin does not support") || message.startsWith("QStandardPaths:")) return;
+  if (PreviousHandler() != nullptr) PreviousHandler()(type, context, message);
+}
+
+inline app::LumtabraApplication& TestApplication() {
+  static int argc = 1;
+  static char name[] = "lumtabra-test";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Never destroyed: Qt must outlive every widget a test leaves to its end.
+  static auto* application = [] {
+    auto* a = new app::LumtabraApplication(argc, argv);
+    PreviousHandler() = qInstallMessageHandler(QuietOffscreenNotes);
+    return a;
+  }();
+  return *application;
+}
+
+struct ShownBox {
+  std::string text;
+  std::string caption;
+  ports::MessageIcon icon;
+};
+
+class RecordingBox : public ports::MessageBox {
+ public:
+  void Show(const std::string& text, const std::string& caption, ports::MessageIcon icon) override {
+    shown.push_back({text, caption, icon});
+  }
+  std::vector<ShownBox> shown;
+};
+
+}  // namespace testing_support
