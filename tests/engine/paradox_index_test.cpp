@@ -1,0 +1,363 @@
+// Secondary indexes beside a Paradox table: how they are listed and described,
+// how their order is read from the index files and led back to the records, and
+// what happens when an index is damaged or out of date.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/engine.h"
+#include "engine/engine_error.h"
+#include "tests/support/px_builder.h"
+#include "tests/support/scratch_dir.h"
+
+namespace px = testing_support::px;
+using engine::EngineError;
+
+namespace {
+
+struct Person {
+  int32_t code;
+  const char* name;
+  const char* city;
+};
+
+// Keyed on Code, two records to a block: codes 1 2 | 3 4 | 5.
+const std::vector<Person> kPeople = {
+    {1, "ann", "Oslo"}, {2, "Bob", "Bergen"}, {3, "cyd", "Oslo"}, {4, "Dan", "Aas"}, {5, "eve", "Bergen"}};
+constexpr uint16_t kRecordSize = 24;
+
+px::FileSpec Table(bool keyed = true) {
+  px::FileSpec s;
+  s.file_type = keyed ? 0 : 2;
+  s.key_fields = keyed ? 1 : 0;
+  s.fields = {{0x04, 4, "Code"}, {0x01, 10, "Name"}, {0x01, 10, "City"}};
+  for (const Person& p : kPeople) s.records.push_back(px::Record({px::Long(p.code), px::Alpha(p.name, 10), px::Alpha(p.city, 10)}));
+  s.records_per_block = 2;
+  return s;
+}
+
+const Person& ByCode(int32_t code) { return kPeople[code - 1]; }
+int16_t BlockOf(int32_t code) { return static_cast<int16_t>((code - 1) / 2 + 1); }
+int16_t OffsetOf(int32_t code) { return static_cast<int16_t>((code - 1) % 2 * kRecordSize); }
+
+enum class Key { kName, kCity, kCityName, kUpperName };
+
+px::Bytes KeyBytes(const Person& p, Key key) {
+  switch (key) {
+    case Key::kName:
+      return px::Alpha(p.name, 10);
+    case Key::kCity:
+      return px::Alpha(p.city, 10);
+    case Key::kCityName:
+      return px::Record({px::Alpha(p.city, 10), px::Alpha(p.name, 10)});
+    case Key::kUpperName: {
+      std::string upper = p.name;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return px::Alpha(upper, 10);
+    }
+  }
+  return {};
+}
+
+std::vector<px::Field> KeyFields(Key key) {
+  if (key == Key::kCity) return {{0x01, 10, "City"}};
+  if (key == Key::kCityName) return {{0x01, 10, "City"}, {0x01, 10, "Name"}};
+  return {{0x01, 10, "Name"}};
+}
+
+// A maintained index of the keyed table: key fields, Code, Blk Num.
+px::Bytes Maintained(uint8_t type, Key key, std::vector<uint16_t> numbers, const std::vector<int32_t>& order,
+                     std::string name = "", uint8_t flags = 0) {
+  px::FileSpec s;
+  s.file_type = type;
+  s.fields = KeyFields(key);
+  s.fields.push_back({0x04, 4, "Code"});
+  s.fields.push_back({0x03, 2, "Blk Num"});
+  s.key_fields = static_cast<uint16_t>(s.fields.size() - 1);
+  s.field_numbers = std::move(numbers);
+  s.first_indexed_field = static_cast<uint8_t>(s.field_numbers.front() & 0xFF);
+  s.index_name = std::move(name);
+  s.index_flags = flags;
+  for (int32_t code : order) {
+    s.records.push_back(px::Record({KeyBytes(ByCode(code), key), px::Long(code), px::Short(BlockOf(code))}));
+  }
+  return px::Build(s);
+}
+
+struct Tuple {
+  int32_t code;      // the record the entry describes
+  int32_t tuple;     // Tup No
+  int16_t block;     // Blk Num
+  int16_t offset;    // Tup Offset
+};
+
+// A non-maintained index: key fields, Tup No, Blk Num, Tup Offset.
+px::Bytes Plain(uint8_t type, Key key, uint16_t number, const std::vector<Tuple>& entries, std::string name = "") {
+  px::FileSpec s;
+  s.file_type = type;
+  s.fields = KeyFields(key);
+  s.fields.push_back({0x04, 4, "Tup No"});
+  s.fields.push_back({0x03, 2, "Blk Num"});
+  s.fields.push_back({0x03, 2, "Tup Offset"});
+  s.key_fields = static_cast<uint16_t>(s.fields.size() - 1);
+  s.field_numbers = {number, 2, 3, 4};
+  s.first_indexed_field = static_cast<uint8_t>(number);
+  s.index_name = std::move(name);
+  for (const Tuple& t : entries) {
+    s.records.push_back(px::Record({KeyBytes(ByCode(t.code), key), px::Long(t.tuple), px::Short(t.block), px::Short(t.offset)}));
+  }
+  return px::Build(s);
+}
+
+Tuple Exact(int32_t code) { return {code, code, BlockOf(code), OffsetOf(code)}; }
+
+std::map<std::string, px::Bytes> AllKinds() {
+  return {
+      {".X02", Plain(3, Key::kName, 2, {Exact(2), Exact(4), Exact(1), Exact(3), Exact(5)})},
+      {".X03", Maintained(5, Key::kCity, {3, 2, 3}, {4, 2, 5, 1, 3})},
+      {".XG0", Maintained(8, Key::kCityName, {3, 2, 2, 4}, {4, 2, 5, 1, 3}, "ByCityName", 0x20)},
+      {".XG1", Maintained(8, Key::kUpperName, {2, 2, 3}, {1, 2, 3, 4, 5}, "iName", 0x01)},
+      {".XG2", Maintained(8, Key::kName, {0x8002, 2, 3}, {5, 3, 1, 4, 2}, "iDesc", 0x10)},
+  };
+}
+
+std::vector<std::string> Codes(engine::TableSource& t, std::optional<std::size_t> index) {
+  auto cursor = t.OpenCursor(index);
+  return px::Column(*cursor, 0);
+}
+
+std::vector<std::string> Strings(std::initializer_list<int> codes) {
+  std::vector<std::string> out;
+  for (int c : codes) out.push_back(std::to_string(c));
+  return out;
+}
+
+EngineError Thrown(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EngineError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no engine error";
+  return EngineError(0, {});
+}
+
+TEST(ParadoxIndex, ListedInOrderWithNamesFieldsAndOptions) {
+  auto table = px::Open(px::Build(Table()), AllKinds());
+  struct Expected {
+    const char* name;
+    const char* fields;
+    bool primary, unique, descending, case_insensitive;
+  };
+  const std::vector<Expected> expected = {
+      {"", "Code", true, true, false, false},
+      {"Name", "Name", false, false, false, false},
+      {"City", "City", false, false, false, false},
+      {"ByCityName", "City;Name", false, true, false, false},
+      {"iName", "Name", false, false, false, true},
+      {"iDesc", "Name", false, false, true, false},
+  };
+  ASSERT_EQ(table->indexes().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& d = table->indexes()[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(d.name, e.name) << i;
+    EXPECT_EQ(d.fields, e.fields) << i;
+    EXPECT_EQ(d.options.primary, e.primary) << i;
+    EXPECT_EQ(d.options.unique, e.unique) << i;
+    EXPECT_EQ(d.options.descending, e.descending) << i;
+    EXPECT_EQ(d.options.case_insensitive, e.case_insensitive) << i;
+    EXPECT_FALSE(d.options.expression) << i;
+  }
+}
+
+TEST(ParadoxIndex, OrdersComeFromTheIndexFiles) {
+  auto table = px::Open(px::Build(Table()), AllKinds());
+  EXPECT_EQ(Codes(*table, std::nullopt), Strings({1, 2, 3, 4, 5}));
+  EXPECT_EQ(Codes(*table, 0), Strings({1, 2, 3, 4, 5}));
+  EXPECT_EQ(Codes(*table, 1), Strings({2, 4, 1, 3, 5})) << "non-maintained, by block and offset";
+  EXPECT_EQ(Codes(*table, 2), Strings({4, 2, 5, 1, 3})) << "maintained single field";
+  EXPECT_EQ(Codes(*table, 3), Strings({4, 2, 5, 1, 3})) << "composite";
+  EXPECT_EQ(Codes(*table, 4), Strings({1, 2, 3, 4, 5})) << "case-insensitive keys stored upper-cased";
+  EXPECT_EQ(Codes(*table, 5), Strings({5, 3, 1, 4, 2})) << "descending";
+  // The cursor delivers whole records, not just keys.
+  auto cursor = table->OpenCursor(2);
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(px::Show(cursor->Get(1)), "'Dan'");
+  EXPECT_EQ(px::Show(cursor->Get(2)), "'Aas'");
+}
+
+TEST(ParadoxIndex, EntriesLeadBackDespiteStaleHints) {
+  // Blk Num of a maintained entry is only a hint; a non-maintained entry whose
+  // block and offset moved falls back to its tuple number.
+  std::map<std::string, px::Bytes> files;
+  {
+    px::FileSpec s;
+    s.file_type = 5;
+    s.fields = {{0x01, 10, "City"}, {0x04, 4, "Code"}, {0x03, 2, "Blk Num"}};
+    s.key_fields = 2;
+    s.field_numbers = {3, 2, 3};
+    for (int32_t code : {4, 2, 5, 1, 3}) {
+      s.records.push_back(px::Record({px::Alpha(ByCode(code).city, 10), px::Long(code), px::Short(7)}));
+    }
+    files[".X03"] = px::Build(s);
+  }
+  files[".X02"] = Plain(3, Key::kName, 2, {{2, 2, 3, 0}, Exact(4), {1, 1, 1, 4}, Exact(3), {5, 5, 9, 0}});
+  auto table = px::Open(px::Build(Table()), files);
+  EXPECT_EQ(Codes(*table, 1), Strings({2, 4, 1, 3, 5}));
+  EXPECT_EQ(Codes(*table, 2), Strings({4, 2, 5, 1, 3}));
+}
+
+TEST(ParadoxIndex, UnkeyedTableIndexesUseTuples) {
+  std::map<std::string, px::Bytes> files = {
+      {".X03", Plain(3, Key::kCity, 3, {Exact(4), Exact(2), Exact(5), Exact(1), Exact(3)})},
+      {".XG0", Plain(6, Key::kUpperName, 2, {Exact(1), Exact(2), Exact(3), Exact(4), Exact(5)}, "ci")},
+  };
+  // The case-insensitive one stores its keys folded.
+  {
+    px::FileSpec s;
+    s.file_type = 6;
+    s.fields = {{0x01, 10, "Name"}, {0x04, 4, "Tup No"}, {0x03, 2, "Blk Num"}, {0x03, 2, "Tup Offset"}};
+    s.key_fields = 3;
+    s.field_numbers = {2, 2, 3, 4};
+    s.index_name = "ci";
+    s.index_flags = 0x01;
+    for (int32_t code : {1, 2, 3, 4, 5}) {
+      const Tuple t = Exact(code);
+      s.records.push_back(px::Record({KeyBytes(ByCode(code), Key::kUpperName), px::Long(t.tuple), px::Short(t.block), px::Short(t.offset)}));
+    }
+    files[".XG0"] = px::Build(s);
+  }
+  auto table = px::Open(px::Build(Table(false)), files);
+  ASSERT_EQ(table->indexes().size(), 2u);
+  EXPECT_EQ(table->indexes()[0].name, "City");
+  EXPECT_EQ(Codes(*table, 0), Strings({4, 2, 5, 1, 3}));
+  EXPECT_EQ(Codes(*table, 1), Strings({1, 2, 3, 4, 5}));
+}
+
+TEST(ParadoxIndex, CaseInsensitiveIndexFindsUpperCasedPrimaryKeys) {
+  // Keyed on an Alpha field: the entry's copy of the key is folded too.
+  px::FileSpec t;
+  t.file_type = 0;
+  t.key_fields = 1;
+  t.fields = {{0x01, 10, "Name"}, {0x04, 4, "Code"}};
+  const std::vector<std::pair<const char*, int32_t>> rows = {{"Bob", 2}, {"ann", 1}, {"cyd", 3}};
+  for (auto [n, c] : rows) t.records.push_back(px::Record({px::Alpha(n, 10), px::Long(c)}));
+  px::FileSpec x;
+  x.file_type = 8;
+  x.fields = {{0x01, 10, "Name"}, {0x01, 10, "Name"}, {0x03, 2, "Blk Num"}};
+  x.key_fields = 2;
+  x.field_numbers = {1, 2, 3};
+  x.index_name = "iN";
+  x.index_flags = 0x01;
+  for (const char* upper : {"ANN", "BOB", "CYD"}) {
+    x.records.push_back(px::Record({px::Alpha(upper, 10), px::Alpha(upper, 10), px::Short(1)}));
+  }
+  auto table = px::Open(px::Build(t), {{".XG0", px::Build(x)}});
+  auto cursor = table->OpenCursor(1);
+  EXPECT_EQ(px::Column(*cursor, 1), Strings({1, 2, 3}));
+}
+
+TEST(ParadoxIndex, OutOfDateAndCorruptIndexesFailOnlyWhenAsked) {
+  struct Case {
+    const char* what;
+    std::function<px::Bytes()> make;
+    uint16_t status;
+    const char* text;
+  };
+  auto maintained = [](std::vector<int32_t> order) { return Maintained(5, Key::kCity, {3, 2, 3}, order); };
+  const char* kStale = "Index is out of date.";
+  const char* kCorrupt = "Corrupt index.";
+  const std::vector<Case> cases = {
+      {"fewer entries than records", [&] { return maintained({4, 2, 5, 1}); }, engine::status::kIndexOutOfDate,
+       kStale},
+      {"an entry repeated", [&] { return maintained({4, 2, 5, 1, 1}); }, engine::status::kIndexOutOfDate, kStale},
+      {"an entry whose key no record has",
+       [&] {
+         px::Bytes b = maintained({4, 2, 5, 1, 3});
+         b[2048 + 6 + 4 * 16 + 10 + 3] ^= 0x01;  // the last entry's Code
+         return b;
+       },
+       engine::status::kIndexOutOfDate, kStale},
+      {"an entry whose key fields differ from its record",
+       [&] {
+         px::Bytes b = maintained({4, 2, 5, 1, 3});
+         b[2048 + 6] = 'Z';  // the first entry's City
+         return b;
+       },
+       engine::status::kIndexOutOfDate, kStale},
+      {"non-maintained entry leading to another record",
+       [&] { return Plain(3, Key::kCity, 3, {{4, 2, 1, 24}, {2, 4, 2, 24}, Exact(5), Exact(1), Exact(3)}); },
+       engine::status::kIndexOutOfDate, kStale},
+      {"chain link outside the file",
+       [&] {
+         px::Bytes b = maintained({4, 2, 5, 1, 3});
+         b[2048] = 9;
+         return b;
+       },
+       engine::status::kCorruptIndex, kCorrupt},
+      {"damaged and stale: corrupt wins",
+       [&] {
+         px::Bytes b = maintained({4, 2, 5, 1});
+         b[2048 + 4] = 0xFF;
+         b[2048 + 5] = 0x7F;
+         return b;
+       },
+       engine::status::kCorruptIndex, kCorrupt},
+      {"header count differs from its chain",
+       [&] {
+         px::Bytes b = maintained({4, 2, 5, 1, 3});
+         b[6] = 4;
+         return b;
+       },
+       engine::status::kCorruptIndex, kCorrupt},
+      {"unreadable header", [&] { return px::Bytes(100, 0x41); }, engine::status::kCorruptIndex, kCorrupt},
+      {"fields that do not match the table's",
+       [&] {
+         px::Bytes b = maintained({4, 2, 5, 1, 3});
+         b[0x78 + 1] = 9;  // City A10 -> A9 (and the record size with it)
+         b[0] = static_cast<unsigned char>(b[0] - 1);
+         return b;
+       },
+       engine::status::kCorruptIndex, kCorrupt},
+  };
+  for (const Case& c : cases) {
+    auto table = px::Open(px::Build(Table()), {{".X03", c.make()}});
+    ASSERT_EQ(table->indexes().size(), 2u) << c.what;
+    EXPECT_EQ(table->indexes()[1].name, "City") << c.what;
+    EXPECT_EQ(Codes(*table, std::nullopt), Strings({1, 2, 3, 4, 5})) << c.what;
+    const EngineError e = Thrown([&] { table->OpenCursor(1); });
+    EXPECT_EQ(e.status(), c.status) << c.what;
+    EXPECT_EQ(e.texts(), (std::vector<std::string>{c.text, "File: /mem/T.X03"})) << c.what;
+  }
+}
+
+TEST(ParadoxIndex, UnreadableCompositeIndexIsNotListed) {
+  auto table = px::Open(px::Build(Table()), {{".XG3", px::Bytes(300, 0)}, {".X07", px::Bytes(300, 0)}});
+  EXPECT_EQ(table->indexes().size(), 1u) << "only the primary index; .X07 names no field of the table";
+}
+
+TEST(ParadoxIndex, AskingForAnIndexThatIsNotThereFails) {
+  auto table = px::Open(px::Build(Table()));
+  const EngineError e = Thrown([&] { table->OpenCursor(3); });
+  EXPECT_EQ(e.status(), engine::status::kNoSuchIndex);
+}
+
+TEST(ParadoxIndex, CompanionsAreFoundInAnyLetterCase) {
+  testing_support::ScratchDir dir;
+  dir.Write("people.db", px::Build(Table()));
+  dir.Write("PEOPLE.x03", Maintained(5, Key::kCity, {3, 2, 3}, {4, 2, 5, 1, 3}));
+  dir.Write("People.Xg1", Maintained(8, Key::kUpperName, {2, 2, 3}, {1, 2, 3, 4, 5}, "iName", 0x01));
+  engine::Engine engine;
+  engine.Start();
+  auto table = engine.OpenTable(dir.Path("people.db"), "PARADOX");
+  ASSERT_EQ(table->indexes().size(), 3u);
+  EXPECT_EQ(Codes(*table, 1), Strings({4, 2, 5, 1, 3}));
+  EXPECT_EQ(Codes(*table, 2), Strings({1, 2, 3, 4, 5}));
+  // Reading leaves the folder as it was: no lock or index files appear.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 3u);
+}
+
+}  // namespace
