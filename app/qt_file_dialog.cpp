@@ -42,8 +42,14 @@ bool QtFileDialog::Execute() {
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;
   FileName = QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
-  const int selected = static_cast<int>(name_filters.indexOf(dialog.selectedNameFilter()));
-  if (selected >= 0) FilterIndex = selected + 1;
+  // With the details hidden Qt names the chosen filter by its display name.
+  const QString selected = dialog.selectedNameFilter();
+  for (std::size_t i = 0; i < filters_.size(); ++i) {
+    if (selected == name_filters[static_cast<int>(i)] || selected == filters_[i].display_name) {
+      FilterIndex = static_cast<int>(i) + 1;
+      break;
+    }
+  }
   return true;
 }
 

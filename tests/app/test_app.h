@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,3 +54,8 @@ class RecordingBox : public ports::MessageBox {
 };
 
 }  // namespace testing_support
+
+// Readable QStrings in test failures.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
