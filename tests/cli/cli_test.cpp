@@ -1,7 +1,6 @@
 // Runs the built lumtabra-cli in a scratch folder on tables that a real dBASE
 // writer (python3-dbf) makes at test time.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -10,39 +9,15 @@
 #include "page/generate_command.h"
 #include "platform/posix/posix_regional_settings.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/cli/run_cli.h"
 #include "tests/support/scripted_dialog.h"
 
 namespace {
 
-using testing_support::ReadFile;
+using cli_testing::Quote;
+using cli_testing::Result;
+using cli_testing::RunCli;
 using testing_support::ScratchDir;
-
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  return out + "'";
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(dir.path().string()) + " && LC_ALL=C.UTF-8 " + Quote(LUMTABRA_CLI);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " >" + Quote(dir.Path(".out")) + " 2>" + Quote(dir.Path(".err"));
-  const int status = std::system(command.c_str());
-  Result r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadFile(dir.Path(".out"));
-  r.err = ReadFile(dir.Path(".err"));
-  return r;
-}
 
 bool HavePythonDbf() {
   static const bool have = std::system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0;

@@ -1,0 +1,48 @@
+// Runs the built lumtabra-cli with arguments in a folder and collects what it
+// printed and how it ended.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_dir.h"
+
+namespace cli_testing {
+
+inline std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+struct Result {
+  int status = -1;  // -1 when it did not end by itself (a signal)
+  std::string out;
+  std::string err;
+};
+
+// Output goes to files of `scratch`; the program runs in `folder` under `locale`.
+inline Result RunCli(const testing_support::ScratchDir& scratch, const std::string& folder,
+                     const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") {
+  std::string command = "cd " + Quote(folder) + " && LC_ALL=" + Quote(locale) + " " + Quote(LUMTABRA_CLI);
+  for (const auto& a : args) command += " " + Quote(a);
+  command += " >" + Quote(scratch.Path(".out")) + " 2>" + Quote(scratch.Path(".err"));
+  const int status = std::system(command.c_str());
+  Result r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = testing_support::ReadFile(scratch.Path(".out"));
+  r.err = testing_support::ReadFile(scratch.Path(".err"));
+  return r;
+}
+
+inline Result RunCli(const testing_support::ScratchDir& dir, const std::vector<std::string>& args) {
+  return RunCli(dir, dir.path().string(), args);
+}
+
+}  // namespace cli_testing
