@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -83,12 +84,13 @@ std::string Expand(std::string_view format, std::string_view r_format) {
 constexpr std::string_view kDefaultAmPm = "%I:%M:%S %p";
 
 // Literal text of a date pattern: the letters and marks the pattern reads are quoted.
-void AppendDateLiteral(std::string_view text, std::string& pattern) {
+// A "/" may stand unquoted when the separator it writes is "/" itself.
+void AppendDateLiteral(std::string_view text, bool slash_is_separator, std::string& pattern) {
   for (char ch : text) {
     const char lower = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
     if (ch == '\'') {
       pattern += "\"'\"";
-    } else if (lower == 'd' || lower == 'm' || lower == 'y' || ch == '/' || ch == '"') {
+    } else if (lower == 'd' || lower == 'm' || lower == 'y' || ch == '"' || (ch == '/' && !slash_is_separator)) {
       pattern += '\'';
       pattern += ch;
       pattern += '\'';
@@ -121,19 +123,29 @@ int NegativeCurrencyCode(int cs_precedes, int sep_by_space, int sign_posn) {
 
 ShortDate ShortDateFromPosix(std::string_view d_fmt) {
   const std::string format = Expand(d_fmt, {});
+  // Literal runs and field letters in turn; the separator is known only once
+  // the first two fields are read.
+  struct Piece {
+    std::string text;
+    bool literal;
+  };
+  std::vector<Piece> pieces;
   ShortDate out;
-  std::string literal;
   int fields = 0;
-  auto field = [&](std::string_view token) {
-    if (fields > 0 && out.separator.empty() && !literal.empty()) out.separator = literal.substr(0, 1);
-    AppendDateLiteral(literal, out.pattern);
-    literal.clear();
-    out.pattern += token;
+  auto literal = [&](char ch) {
+    if (pieces.empty() || !pieces.back().literal) pieces.push_back({{}, true});
+    pieces.back().text += ch;
+  };
+  auto field = [&](const char* letters) {
+    if (fields > 0 && out.separator.empty() && !pieces.empty() && pieces.back().literal) {
+      out.separator = pieces.back().text.substr(0, 1);
+    }
+    pieces.push_back({letters, false});
     ++fields;
   };
   for (std::size_t i = 0; i < format.size();) {
     if (format[i] != '%') {
-      literal += format[i++];
+      literal(format[i++]);
       continue;
     }
     Conversion c;
@@ -144,12 +156,19 @@ ShortDate ShortDateFromPosix(std::string_view d_fmt) {
       case 'm': field(c.no_padding ? "m" : "mm"); break;
       case 'y': field("yy"); break;
       case 'Y': field("yyyy"); break;
-      case '%': literal += '%'; break;
+      case '%': literal('%'); break;
       default: break;  // names of days and months and the rest have no pattern letter
     }
   }
   if (fields == 0) return {};
-  AppendDateLiteral(literal, out.pattern);
+  for (const Piece& p : pieces) {
+    if (p.literal) {
+      // Without a separator the reader keeps the fall-back "/".
+      AppendDateLiteral(p.text, out.separator.empty() || out.separator == "/", out.pattern);
+    } else {
+      out.pattern += p.text;
+    }
+  }
   return out;
 }
 

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <clocale>
+#include <string>
+
+#include "platform/posix/posix_locale_mapping.h"
+#include "platform/posix/posix_regional_settings.h"
+
+namespace {
+
+using platform::LongTimeFromPosix;
+using platform::NegativeCurrencyCode;
+using platform::PositiveCurrencyCode;
+using platform::ShortDateFromPosix;
+
+TEST(RegionalMapping, PositiveCurrencyCodes) {
+  EXPECT_EQ(PositiveCurrencyCode(1, 0), 0);  // $1.1
+  EXPECT_EQ(PositiveCurrencyCode(0, 0), 1);  // 1.1$
+  EXPECT_EQ(PositiveCurrencyCode(1, 1), 2);  // $ 1.1
+  EXPECT_EQ(PositiveCurrencyCode(0, 1), 3);  // 1.1 $
+  EXPECT_EQ(PositiveCurrencyCode(0, 2), 1);  // the blank goes beside the (absent) sign
+  EXPECT_EQ(PositiveCurrencyCode(CHAR_MAX, CHAR_MAX), 0);
+}
+
+// Each POSIX layout lands on the Windows code that writes the same order, with a
+// blank when the POSIX one has a blank anywhere.
+TEST(RegionalMapping, NegativeCurrencyCodes) {
+  // [cs_precedes][sign_posn][sep_by_space]
+  const int expected[2][5][3] = {
+      {{4, 15, 4}, {5, 8, 8}, {7, 10, 10}, {6, 13, 13}, {7, 10, 10}},
+      {{0, 14, 0}, {1, 9, 9}, {3, 11, 11}, {1, 9, 9}, {2, 12, 12}},
+  };
+  for (int precedes = 0; precedes < 2; ++precedes) {
+    for (int posn = 0; posn < 5; ++posn) {
+      for (int sep = 0; sep < 3; ++sep) {
+        EXPECT_EQ(NegativeCurrencyCode(precedes, sep, posn), expected[precedes][posn][sep])
+            << "precedes " << precedes << " sign_posn " << posn << " sep_by_space " << sep;
+      }
+    }
+  }
+  EXPECT_EQ(NegativeCurrencyCode(CHAR_MAX, CHAR_MAX, CHAR_MAX), 0);
+  EXPECT_EQ(NegativeCurrencyCode(1, 0, 5), 0);
+}
+
+TEST(RegionalMapping, ShortDateFromDFmt) {
+  const struct {
+    const char* d_fmt;
+    const char* pattern;
+    const char* separator;
+  } cases[] = {
+      {"%m/%d/%y", "mm/dd/yy", "/"},
+      {"%d.%m.%Y", "dd.mm.yyyy", "."},
+      {"%D", "mm/dd/yy", "/"},
+      {"%F", "yyyy-mm-dd", "-"},
+      {"%e.%m.%Y", "d.mm.yyyy", "."},
+      {"%-d/%-m/%Y", "d/m/yyyy", "/"},
+      {"%Ey", "yy", ""},
+      {"%Y%m%d", "yyyymmdd", ""},
+      {"%Y?%m?%d?", "yyyy?mm?dd?", "?"},          // a CJK locale once in Windows-1251
+      {"%d. %m. %Y", "dd. mm. yyyy", "."},
+      {"%d de %m de %Y", "dd 'd'e mm 'd'e yyyy", " "},
+      {"%d.%m/%Y", "dd.mm'/'yyyy", "."},          // a "/" that is not the separator stays itself
+      {"%a %d %b %Y", " dd  yyyy", " "},          // names have no pattern letter
+      {"%%%d", "%dd", ""},
+      {"%A", "", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    const platform::ShortDate d = ShortDateFromPosix(c.d_fmt);
+    EXPECT_EQ(d.pattern, c.pattern) << c.d_fmt;
+    EXPECT_EQ(d.separator, c.separator) << c.d_fmt;
+  }
+}
+
+TEST(RegionalMapping, LongTimeFromTFmt) {
+  const struct {
+    const char* t_fmt;
+    const char* t_fmt_ampm;
+    bool found, h24, zero;
+    const char* separator;
+    bool front;
+  } cases[] = {
+      {"%H:%M:%S", "%I:%M:%S %p", true, true, true, ":", false},
+      {"%T", "", true, true, true, ":", false},
+      {"%R", "", true, true, true, ":", false},
+      {"%r", "%I:%M:%S %p", true, false, true, ":", false},
+      {"%r", "", true, false, true, ":", false},
+      {"%l:%M:%S %p", "%p %l:%M:%S", true, false, false, ":", true},
+      {"%p %I.%M.%S", "%P %I.%M.%S", true, false, true, ".", true},
+      {"%k.%M", "", true, true, false, ".", false},
+      {"%-H:%M", "", true, true, false, ":", false},
+      {"%0k:%M", "", true, true, true, ":", false},
+      {"%Hh%M", "", true, true, true, "h", false},
+      {"%H%M", "", true, true, true, "", false},
+      {"%H:%S", "", true, true, true, "", false},   // what follows the hour is not the minutes
+      {"", "", false, false, false, "", false},
+  };
+  for (const auto& c : cases) {
+    const platform::LongTime t = LongTimeFromPosix(c.t_fmt, c.t_fmt_ampm);
+    EXPECT_EQ(t.found_hour, c.found) << c.t_fmt;
+    if (c.found) {
+      EXPECT_EQ(t.clock_24_hour, c.h24) << c.t_fmt;
+      EXPECT_EQ(t.hours_leading_zero, c.zero) << c.t_fmt;
+    }
+    EXPECT_EQ(t.separator, c.separator) << c.t_fmt;
+    EXPECT_EQ(t.marker_in_front, c.front) << c.t_fmt << " / " << c.t_fmt_ampm;
+  }
+}
+
+// The locales the setup script generates; a machine without one skips it.
+TEST(PosixRegionalSettings, RussianLocale) {
+  const auto s = platform::PosixRegionalSettings::ReadLocale("ru_RU.UTF-8");
+  if (!s) GTEST_SKIP() << "no ru_RU.UTF-8 locale";
+  EXPECT_EQ(s->decimal_separator, ",");
+  EXPECT_EQ(s->thousands_separator, "\xA0");  // a no-break space of some width
+  EXPECT_EQ(s->currency_symbol, "\xF0.");     // the rouble sign, which Windows-1251 lacks, as "р."
+  EXPECT_EQ(s->currency_decimals, 2);
+  EXPECT_EQ(s->positive_currency_format, 3);  // 1 234,50 р.
+  EXPECT_EQ(s->negative_currency_format, 8);  // -1 234,50 р.
+  EXPECT_EQ(s->short_date_format, "dd.mm.yyyy");
+  EXPECT_EQ(s->date_separator, ".");
+  EXPECT_EQ(s->time_separator, ":");
+  EXPECT_TRUE(s->clock_24_hour);
+  EXPECT_TRUE(s->hours_leading_zero);
+  EXPECT_EQ(s->am_string, "am");  // the locale has none: the fall-backs
+  EXPECT_EQ(s->pm_string, "pm");
+}
+
+TEST(PosixRegionalSettings, AmericanLocale) {
+  const auto s = platform::PosixRegionalSettings::ReadLocale("en_US.UTF-8");
+  if (!s) GTEST_SKIP() << "no en_US.UTF-8 locale";
+  EXPECT_EQ(s->decimal_separator, ".");
+  EXPECT_EQ(s->thousands_separator, ",");
+  EXPECT_EQ(s->currency_symbol, "$");
+  EXPECT_EQ(s->currency_decimals, 2);
+  EXPECT_EQ(s->positive_currency_format, 0);
+  EXPECT_EQ(s->negative_currency_format, 1);
+  EXPECT_EQ(s->short_date_format, "mm/dd/yyyy");
+  EXPECT_EQ(s->date_separator, "/");
+  EXPECT_EQ(s->time_separator, ":");
+  EXPECT_FALSE(s->clock_24_hour);
+  EXPECT_TRUE(s->hours_leading_zero);
+  EXPECT_FALSE(s->marker_in_front);
+  EXPECT_EQ(s->am_string, "AM");
+  EXPECT_EQ(s->pm_string, "PM");
+}
+
+TEST(PosixRegionalSettings, CLocaleKeepsTheFallBacks) {
+  const auto s = platform::PosixRegionalSettings::ReadLocale("C");
+  ASSERT_TRUE(s);
+  const ports::RegionalSettings fallback;
+  EXPECT_EQ(s->decimal_separator, ".");
+  EXPECT_EQ(s->thousands_separator, fallback.thousands_separator);
+  EXPECT_EQ(s->currency_symbol, "");
+  EXPECT_EQ(s->currency_decimals, 0);
+  EXPECT_EQ(s->positive_currency_format, 0);
+  EXPECT_EQ(s->negative_currency_format, 0);
+  EXPECT_EQ(s->short_date_format, "mm/dd/yy");
+  EXPECT_EQ(s->date_separator, "/");
+}
+
+// Each read takes the locale of that moment, so a changed setting reaches the
+// next page.
+TEST(PosixRegionalSettings, ReadFollowsTheProcessLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "no ru_RU.UTF-8 locale";
+  const platform::PosixRegionalSettings source;
+  EXPECT_EQ(source.Read().decimal_separator, ",");
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(source.Read().decimal_separator, ".");
+  std::setlocale(LC_ALL, before.c_str());
+}
+
+}  // namespace
