@@ -125,6 +125,25 @@ TEST_F(CliTest, InfoDescribesTheTableInsteadOfWritingAPage) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path("people.html")));
 }
 
+TEST_F(CliTest, TextsFollowALocaleThatIsNotUtf8) {
+  // A KOI8-R locale made for this test alone.
+  ScratchDir locales;
+  const std::string make = "localedef -i ru_RU -f KOI8-R " + Quote(locales.Path("ru_RU.KOI8-R")) + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "cannot make a KOI8-R locale";
+  MakePeople(dir, "people.dbf");
+  const std::string koi8_title = "\xEC\xC0\xC4\xC9";  // "Люди" in KOI8-R
+  // Missing tables whose names (UTF-8, like every file name here) the report
+  // carries: "нет" has KOI8-R letters, "Ђ" has none.
+  const std::string missing1 = "\xD0\xBD\xD0\xB5\xD1\x82.dbf";
+  const std::string missing2 = "\xD0\x82.dbf";
+  const Result r = RunCli(dir, dir.path().string(), {"--title", koi8_title, "people.dbf", missing1, missing2},
+                          "ru_RU.KOI8-R", locales.Path(""));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(dir.Read("people.html").find("<title>\xCB\xFE\xE4\xE8</title>"), std::string::npos);
+  EXPECT_EQ(r.err, missing1 + ": Table does not exist.\nTable: " + dir.Path("\xCE\xC5\xD4.dbf") + ".\n" + missing2 +
+                       ": Table does not exist.\nTable: " + dir.Path("?.dbf") + ".\n");
+}
+
 TEST(CliUsage, WrongCommandLinesExitWithTwoAndHelpWithZero) {
   ScratchDir dir;
   const Result none = RunCli(dir, {});

@@ -27,10 +27,14 @@ struct Result {
   std::string err;
 };
 
-// Output goes to files of `scratch`; the program runs in `folder` under `locale`.
+// Output goes to files of `scratch`; the program runs in `folder` under `locale`,
+// looked for in `locale_path` when one is given.
 inline Result RunCli(const testing_support::ScratchDir& scratch, const std::string& folder,
-                     const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") {
-  std::string command = "cd " + Quote(folder) + " && LC_ALL=" + Quote(locale) + " " + Quote(LUMTABRA_CLI);
+                     const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
+                     const std::string& locale_path = "") {
+  std::string command = "cd " + Quote(folder) + " && LC_ALL=" + Quote(locale) + " ";
+  if (!locale_path.empty()) command += "LOCPATH=" + Quote(locale_path) + " ";
+  command += Quote(LUMTABRA_CLI);
   for (const auto& a : args) command += " " + Quote(a);
   command += " >" + Quote(scratch.Path(".out")) + " 2>" + Quote(scratch.Path(".err"));
   const int status = std::system(command.c_str());
