@@ -107,6 +107,7 @@ class TextCursor : public Cursor {
   bool on_record_ = false;
   std::vector<RawField> fields_;
   std::vector<std::string> buffers_;  // one per column: texts stay valid until Next()
+  std::string scratch_;
 };
 
 class TextTable : public TableSource {
@@ -178,9 +179,9 @@ std::string_view TextCursor::Text(std::size_t column, std::string_view raw, bool
   std::string& buffer = buffers_[column];
   buffer.clear();
   if (doubled) {
-    std::string single;
-    UndoDoubling(raw, *table_.schema().delimiter, single);
-    converter.Append(single, buffer);
+    scratch_.clear();
+    UndoDoubling(raw, *table_.schema().delimiter, scratch_);
+    converter.Append(scratch_, buffer);
   } else {
     converter.Append(raw, buffer);
   }

@@ -142,6 +142,13 @@ TEST(TextTable, ShortFixedLineFailsWithFileAndLine) {
   }
 }
 
+TEST(TextTable, CtrlZEndsTheDataOnlyAtTheEnd) {
+  const std::string schema = "[T]\nFILETYPE=VARYING\nField1=A,CHAR,5\n";
+  EXPECT_EQ(Open(schema, "a\r\nb\r\n\x1A")->exact_count(), 2);
+  EXPECT_EQ(Walk(*Open(schema, "a\x1A\r\nb\r\n")),
+            (std::vector<std::vector<std::string>>{{"a\x1A"}, {"b"}}));
+}
+
 TEST(TextTable, NoIndexToOpen) {
   auto t = Open(kFixedSchema, "");
   EXPECT_EQ(t->exact_count(), 0);
