@@ -231,6 +231,17 @@ TEST_F(GenerateTest, ACancelledSaveDialogWritesNothingAndKeepsThePathSavedBefore
   EXPECT_EQ(Table1.IndexFieldNames(), "NAME");
 }
 
+TEST_F(GenerateTest, AFailedSaveKeepsTheConfirmedPathAndTheTableOpen) {
+  AddNames(tables, "/d/a.db");
+  OpenDialog1.Answer("/d/a.db");
+  const std::string path = dir.Path("no-such-folder/page.html");
+  SaveDialog1.Answer(path);
+  EXPECT_EQ(Run().rfind("Cannot create file \"" + path + "\"", 0), 0u);
+  EXPECT_EQ(SaveDialog1.FileName, path);
+  EXPECT_TRUE(Table1.Active());
+  EXPECT_TRUE(Table1.Eof());
+}
+
 TEST_F(GenerateTest, AnUnreadableBcdShowsOverflowWhileOtherReadErrorsEndTheRun) {
   auto d = tables.Add("/d/bcd.db");
   d->AddColumn("N", ColumnKind::kText);
