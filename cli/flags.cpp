@@ -156,16 +156,37 @@ std::string HelpText() {
   std::string text =
       "Usage: lumtabra-cli [OPTIONS] TABLE...\n"
       "Writes each Paradox (.db) or dBASE (.dbf) table as an HTML page.\n"
-      "Exit status: 0 when every page was written, 1 when a table failed, 2 for a wrong command line.\n"
+      "Exit status: 0 when every page was written, 1 when a table failed, 2 for a\n"
+      "wrong command line.\n"
       "\nOptions:\n";
+  constexpr std::size_t kIndent = 32;
+  constexpr std::size_t kWidth = 79;
   for (const auto& f : kFlags) {
-    std::string left = "  ";
-    left += f.short_name != 0 ? std::string("-") + f.short_name + ", " : std::string("    ");
-    left += Spelling(f);
-    if (f.value_name != nullptr) left += std::string(" ") + f.value_name;
-    if (left.size() < 30) left.resize(30, ' ');
-    else left += "\n" + std::string(30, ' ');
-    text += left + f.help + "\n";
+    std::string line = "  ";
+    line += f.short_name != 0 ? std::string("-") + f.short_name + ", " : std::string("    ");
+    line += Spelling(f);
+    if (f.value_name != nullptr) line += std::string(" ") + f.value_name;
+    if (line.size() >= kIndent) {
+      text += line + "\n";
+      line.clear();
+    }
+    // The help words, wrapped under one another.
+    const std::string help = f.help;
+    std::size_t at = 0;
+    while (at < help.size()) {
+      std::size_t end = help.find(' ', at);
+      if (end == std::string::npos) end = help.size();
+      const std::string word = help.substr(at, end - at);
+      if (line.size() > kIndent && line.size() + 1 + word.size() > kWidth) {
+        text += line + "\n";
+        line.clear();
+      }
+      if (line.size() < kIndent) line.resize(kIndent, ' ');
+      else line += ' ';
+      line += word;
+      at = end + 1;
+    }
+    text += line + "\n";
   }
   return text;
 }

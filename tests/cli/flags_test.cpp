@@ -90,7 +90,12 @@ TEST(Flags, HelpAndVersionNeedNoTable) {
   EXPECT_EQ(Resolve({"-h"}).mode, cli::Mode::kHelp);
   EXPECT_EQ(Resolve({"--title", "x", "--help"}).mode, cli::Mode::kHelp);
   EXPECT_EQ(Resolve({"--version"}).mode, cli::Mode::kVersion);
-  const std::string help = cli::HelpText();
+  // Wrapped lines read as one text once blank runs are one blank.
+  std::string help;
+  for (char c : cli::HelpText()) {
+    const char blank = c == '\n' ? ' ' : c;
+    if (!(blank == ' ' && !help.empty() && help.back() == ' ')) help.push_back(blank);
+  }
   for (const auto& f : cli::Flags()) {
     EXPECT_NE(help.find(std::string("--") + f.long_name), std::string::npos) << f.long_name;
     EXPECT_NE(help.find(f.help), std::string::npos) << f.long_name;
