@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/cp1251.h"
 #include "base/error_text.h"
 #include "base/exception.h"
 #include "cli/answered_dialog.h"
@@ -74,8 +75,15 @@ class CliRun {
     return Guarded(table, [&] {
       // Two tables of one name (a.db and a.dbf) must not write one page over
       // the other in the same run.
-      if (output != "-" && !written_.insert(SamePathKey(output)).second) {
-        throw base::Exception("The page " + output + " was already written for an earlier table");
+      if (output != "-") {
+        std::error_code ec;
+        // A mistyped output must not cost the table itself.
+        if (std::filesystem::equivalent(table, output, ec)) {
+          throw base::Exception("The page would replace the table itself: " + base::Utf8ToCp1251(output));
+        }
+        if (!written_.insert(SamePathKey(output)).second) {
+          throw base::Exception("The page " + base::Utf8ToCp1251(output) + " was already written for an earlier table");
+        }
       }
       open_dialog_.Answer(table);
       save_dialog_.Answer(output);

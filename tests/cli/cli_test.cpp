@@ -101,6 +101,15 @@ TEST_F(CliTest, AFailedTableIsReportedAndTheOthersAreWritten) {
   EXPECT_EQ(dir.Read("pages/b.html"), WindowPage("b.dbf", {}));
 }
 
+TEST_F(CliTest, AnOutputNamingTheTableLeavesTheTableAlone) {
+  MakePeople(dir, "people.dbf");
+  const std::string before = dir.Read("people.dbf");
+  const Result r = RunCli(dir, {"-o", "./people.dbf", "people.dbf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "people.dbf: The page would replace the table itself: ./people.dbf.\n");
+  EXPECT_EQ(dir.Read("people.dbf"), before);
+}
+
 TEST_F(CliTest, ASortListWithoutIndexFailsTheTableAndWritesNothing) {
   MakePeople(dir, "people.dbf");
   const Result r = RunCli(dir, {"-s", "NAME", "people.dbf"});
