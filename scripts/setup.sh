@@ -7,13 +7,15 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   # peers and tools used by tests: real writers and readers of the formats
   pxlib-dev python3-dbf python3-dbfread libdbd-xbase-perl
   # looking at the window
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils openbox
+  # the view command opens the saved page through the desktop's opener
+  xdg-utils
 )
 
 sudo_if_needed() {
