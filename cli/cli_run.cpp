@@ -91,7 +91,7 @@ class CliRun {
       page::GenerateWith(components, edits, [this](const page::PageLines& lines, const std::string& path) {
         if (path == "-") {
           Write(out_, lines.bytes());
-          std::fflush(out_);
+          if (std::fflush(out_) != 0) throw base::EWriteError();
         } else {
           page::SavePage(lines, path);
         }

@@ -110,6 +110,17 @@ TEST_F(CliTest, AnOutputNamingTheTableLeavesTheTableAlone) {
   EXPECT_EQ(dir.Read("people.dbf"), before);
 }
 
+TEST_F(CliTest, APageThatCannotReachStandardOutputFailsTheTable) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  MakePeople(dir, "people.dbf");
+  const std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(LUMTABRA_CLI) +
+                              " -o - people.dbf >/dev/full 2>" + Quote(dir.Path(".err"));
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(dir.Read(".err"), "people.dbf: Stream write error.\n");
+}
+
 TEST_F(CliTest, ASortListWithoutIndexFailsTheTableAndWritesNothing) {
   MakePeople(dir, "people.dbf");
   const Result r = RunCli(dir, {"-s", "NAME", "people.dbf"});
