@@ -1,9 +1,14 @@
 #include "app/labeled_edit.h"
 
+#include <limits>
+
 namespace app {
 
 LabeledEdit::LabeledEdit(const QString& caption, QWidget* parent)
     : QLineEdit(parent), label_(new QLabel(caption, parent)) {
+  // No limit of its own: Qt's default of 32767 characters would cut a long
+  // pasted setting without a word.
+  setMaxLength(std::numeric_limits<int>::max());
   PlaceLabel();
 }
 

@@ -1,5 +1,7 @@
 #include "app/lumtabra_application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QWidget>
 #include <stdexcept>
 
@@ -15,6 +17,10 @@ LumtabraApplication::LumtabraApplication(int& argc, char** argv) : QApplication(
   setApplicationName("Lumtabra");
   setApplicationVersion("2.0");
   setDesktopFileName("lumtabra");
+  // Qt's own dialogs and buttons speak the user's language, as the window does.
+  if (qt_texts_.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(&qt_texts_);
+  }
 }
 
 LumtabraApplication* LumtabraApplication::Instance() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 #include <string>
 
@@ -35,6 +36,7 @@ class LumtabraApplication : public QApplication {
  private:
   void ShowErrorText(const std::string& message);
 
+  QTranslator qt_texts_;
   QtMessageBox qt_box_;
   ports::MessageBox* error_box_ = &qt_box_;
 };

@@ -109,10 +109,14 @@ TEST_F(WindowTest, EveryControlStandsAtItsPlaceInTabOrder) {
   }
 
   // Tab visits them in this order and comes round to the first again; Shift+Tab
-  // goes back.
+  // goes back. An edit reached by Tab has its whole text selected.
+  f.LE1->setText("typed");
   for (std::size_t i = 1; i <= std::size(controls); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), controls[i % std::size(controls)].widget) << "tab " << i;
+    if (QApplication::focusWidget() == f.LE1) {
+      EXPECT_EQ(f.LE1->selectedText(), "typed");
+    }
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), f.LE15);
@@ -137,6 +141,10 @@ TEST_F(WindowTest, EnterAndSpacePressTheFocusedButton) {
 TEST_F(WindowTest, ClearAllEmptiesEveryEditAndTouchesNothingElse) {
   const auto edits = form_->Edits();
   for (std::size_t i = 0; i < edits.size(); ++i) edits[i]->setText(QString("text %1").arg(i));
+  // An edit has no length limit of its own.
+  const QString long_text(100000, QChar('x'));
+  form_->LE1->setText(long_text);
+  EXPECT_EQ(form_->LE1->text(), long_text);
   form_->SaveDialog1.FileName = "/pages/last.html";
   form_->OpenDialog1.FilterIndex = 3;
   form_->LE5->setFocus();
