@@ -119,4 +119,15 @@ TEST_F(CliCorpusTest, KnownTablesShowWhatTheyHold) {
   }
 }
 
+TEST_F(CliCorpusTest, ATableThatNeedsAPasswordGivesTheEnginesMessage) {
+  const std::string paradox = CorpusDir() + "/paradox";
+  const std::string table = "leonhad__paradoxdriver/src/test/resources/encrypt/encrypted.db";
+  if (!std::filesystem::exists(paradox + "/" + table)) GTEST_SKIP() << "no encrypted Paradox table";
+  const Result r = RunCli(scratch, paradox, {"-o", scratch.Path("p.html"), table});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, table + ": Insufficient table rights for operation. Password required.\nTable: " + paradox + "/" +
+                       table + ".\n");
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path("p.html")));
+}
+
 }  // namespace
