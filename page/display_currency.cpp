@@ -20,23 +20,27 @@ constexpr const char* kNegative[] = {"(SN)", "-SN",  "S-N",  "SN-",  "(NS)",  "-
 // writing megabytes per cell.
 constexpr int kMaxDecimals = 99;
 
+// N: the whole digits grouped by threes, then the decimals, written into a
+// buffer first so the cell costs one append.
 void AppendNumber(const Digits& d, int decimals, const ports::RegionalSettings& regional, std::string& out) {
   const std::string_view thousands = OneChar(regional.thousands_separator);
+  const std::string_view separator = OneChar(regional.decimal_separator);
+  // At most 15 whole digits (more fall back to the general format) and 4 group marks.
+  char buf[24 + kMaxDecimals];
+  char* p = buf;
   auto digit = [&](int i) { return i >= 0 && i < d.count ? d.digit[i] : '0'; };
-  if (d.count == 0 || d.exponent <= 0) {
-    out += '0';
-  } else {
-    for (int i = 0; i < d.exponent; ++i) {
-      out += digit(i);
-      const int left = d.exponent - 1 - i;
-      if (left > 0 && left % 3 == 0) out += thousands;
-    }
+  const int whole = d.count == 0 ? 0 : d.exponent;
+  if (whole <= 0) *p++ = '0';
+  for (int i = 0; i < whole; ++i) {
+    *p++ = digit(i);
+    const int left = whole - 1 - i;
+    if (left > 0 && left % 3 == 0 && !thousands.empty()) *p++ = thousands[0];
   }
   if (decimals > 0) {
-    out += OneChar(regional.decimal_separator);
-    const int first = d.count == 0 ? 0 : d.exponent;
-    for (int j = 0; j < decimals; ++j) out += d.count == 0 ? '0' : digit(first + j);
+    if (!separator.empty()) *p++ = separator[0];
+    for (int j = 0; j < decimals; ++j) *p++ = digit(whole + j);
   }
+  out.append(buf, p);
 }
 
 }  // namespace

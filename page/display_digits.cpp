@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 
 namespace page::display {
 namespace {
@@ -39,7 +43,7 @@ int KeptDigits(int exponent, int decimals) {
 }
 
 // Rounds at the digit `keep`; returns false when the digits given are not
-// enough to tell an exact tie from a value just below it.
+// enough to tell an exact tie from a value near it.
 bool RoundAt(const Scientific& s, int decimals, bool exact, Digits& out) {
   out = Digits{};
   int exponent = s.power + 1;
@@ -70,16 +74,48 @@ bool RoundAt(const Scientific& s, int decimals, bool exact, Digits& out) {
   return true;
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+constexpr double kFifteenDigits = 1e15;
+
+// Most stored numbers are short decimals (whole numbers, amounts in cents). When
+// m x 10^-k with m below 10^15 reads back as the same double, that decimal is
+// nearer the exact value than any rounding midpoint of 15 digits or of a coarser
+// place, so it is the rounded value whenever it has no digit past that place.
+// This is several times faster than converting the double to text.
+bool ShortDecimal(double magnitude, int decimals, Digits& out) {
+  if (magnitude >= kFifteenDigits || magnitude < 1e-5) return false;
+  for (int k = 0; k < static_cast<int>(std::size(kPowersOfTen)); ++k) {
+    const double m = magnitude * kPowersOfTen[k];
+    if (m >= kFifteenDigits) return false;
+    if (m != std::floor(m) || m / kPowersOfTen[k] != magnitude) continue;
+    char buf[20];
+    const char* end = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(m)).ptr;
+    int n = static_cast<int>(end - buf);
+    const int exponent = n - k;
+    while (n > 1 && buf[n - 1] == '0') --n;
+    if (n > KeptDigits(exponent, decimals)) return false;
+    std::copy(buf, buf + n, out.digit);
+    out.count = n;
+    out.exponent = exponent;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Digits RoundDigits(double magnitude, int decimals) {
   Digits out;
   if (!(magnitude > 0)) return out;
-  // 17 significant digits, correctly rounded, settle every case but a "5"
-  // followed by zeros at the rounding place.
+  if (ShortDecimal(magnitude, decimals, out)) return out;
+  // The shortest digits that read back as the same double lie on the same side
+  // of every rounding midpoint as the exact value, unless they are the midpoint
+  // itself: only then does the exact expansion decide.
+  // Subnormals hold fewer digits than that reasoning needs.
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 16);
-  if (RoundAt(Parse(buf, r.ptr), decimals, false, out)) return out;
+  auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  if (magnitude >= std::numeric_limits<double>::min() && RoundAt(Parse(buf, r.ptr), decimals, false, out)) return out;
   // A double's exact decimal expansion has at most 767 significant digits.
   char exact[800];
   r = std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::scientific, 766);

@@ -1,5 +1,6 @@
 #include "page/display_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -21,37 +22,41 @@ void AppendGeneralNumber(double value, std::string_view decimal_separator, std::
     out += '0';
     return;
   }
-  if (value < 0) out += '-';
-  const std::string_view digits(d.digit, static_cast<std::size_t>(d.count));
+  // Written into a buffer first: one append per cell is much faster than one
+  // per character. The longest text is "-0.000" and 15 digits.
+  char buf[40];
+  char* p = buf;
+  const bool has_separator = !decimal_separator.empty();
+  const char separator = has_separator ? decimal_separator[0] : '.';
+  if (value < 0) *p++ = '-';
+  const char* digits = d.digit;
+  const int n = d.count;
   const int e = d.exponent;
   if (e >= -3 && e <= 15) {
     if (e > 0) {
-      const auto whole = static_cast<std::size_t>(e);
-      if (digits.size() <= whole) {
-        out += digits;
-        out.append(whole - digits.size(), '0');
-      } else {
-        out += digits.substr(0, whole);
-        out += decimal_separator;
-        out += digits.substr(whole);
+      const int whole = std::min(n, e);
+      p = std::copy(digits, digits + whole, p);
+      p = std::fill_n(p, e - whole, '0');
+      if (n > e) {
+        if (has_separator) *p++ = separator;
+        p = std::copy(digits + e, digits + n, p);
       }
     } else {
-      out += '0';
-      out += decimal_separator;
-      out.append(static_cast<std::size_t>(-e), '0');
-      out += digits;
+      *p++ = '0';
+      if (has_separator) *p++ = separator;
+      p = std::fill_n(p, -e, '0');
+      p = std::copy(digits, digits + n, p);
     }
-    return;
+  } else {
+    *p++ = digits[0];
+    if (n > 1) {
+      if (has_separator) *p++ = separator;
+      p = std::copy(digits + 1, digits + n, p);
+    }
+    *p++ = 'E';
+    p = std::to_chars(p, buf + sizeof buf, e - 1).ptr;
   }
-  out += digits[0];
-  if (digits.size() > 1) {
-    out += decimal_separator;
-    out += digits.substr(1);
-  }
-  out += 'E';
-  char buf[8];
-  auto r = std::to_chars(buf, buf + sizeof buf, e - 1);
-  out.append(buf, r.ptr);
+  out.append(buf, p);
 }
 
 }  // namespace page::display

@@ -7,6 +7,7 @@
 
 namespace page::display {
 
+// The separator is a one-character regional value: its first character, if any.
 void AppendGeneralNumber(double value, std::string_view decimal_separator, std::string& out);
 
 }  // namespace page::display
