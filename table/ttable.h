@@ -70,7 +70,9 @@ class TField {
   FieldClass field_class() const { return class_; }
   engine::BlobSubtype blob_subtype() const { return subtype_; }
   int Size() const { return size_; }
-  // The value in the current record (the table must stand on a record).
+  // The value in the current record; null once the table is past its last one.
+  // Throws EDBEngineError when the engine cannot read it, EDatabaseError on a
+  // closed table.
   Value value() const;
 
  private:
