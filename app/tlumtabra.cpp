@@ -58,15 +58,19 @@ TLumtabra::TLumtabra(QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroller_);
   client_ = new QWidget;
-  BuildControls();
   scroller_->setWidget(client_);
-  client_->installEventFilter(this);
+  BuildControls();
 
   PopupMenu1 = new QMenu(this);
   N1 = PopupMenu1->addAction(tr("О..."));
   connect(N1, &QAction::triggered, this, [this] { N1Click(N1); });
 
   SetTabOrder();
+  // The context menu: asked for on the client area (buttons and labels pass the
+  // request on), and Shift+F10 on any control.
+  client_->installEventFilter(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, BitBtn1}) w->installEventFilter(this);
+  for (app::LabeledEdit* edit : Edits()) edit->installEventFilter(this);
   SetPorts({});
   Button1->setFocus();
 
@@ -117,15 +121,16 @@ void TLumtabra::UpdateExtent() {
 }
 
 void TLumtabra::SetTabOrder() {
-  QWidget* order[] = {Button1, Button2, Button3, BitBtn1};
-  QWidget* previous = order[3];
-  for (int i = 0; i < 3; ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+  // The buttons, then the edits by number, whatever their places on the screen.
+  QWidget* previous = nullptr;
+  for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, BitBtn1}) {
+    if (previous != nullptr) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
   for (app::LabeledEdit* edit : Edits()) {
     QWidget::setTabOrder(previous, edit);
     previous = edit;
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, BitBtn1}) w->installEventFilter(this);
-  for (app::LabeledEdit* edit : Edits()) edit->installEventFilter(this);
 }
 
 std::array<app::LabeledEdit*, 15> TLumtabra::Edits() const {
