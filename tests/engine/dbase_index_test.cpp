@@ -19,7 +19,7 @@ using testing_support::Bytes;
 using testing_support::DbfBuilder;
 using testing_support::OpenDbf;
 using testing_support::ReadAll;
-using testing_support::TagSpec;
+using testing_support::TagPlan;
 
 constexpr uint8_t kHasIndex = 0x01;
 
@@ -54,7 +54,7 @@ std::vector<std::string> NamesOf(const std::vector<uint32_t>& records, const std
   return out;
 }
 
-const std::vector<TagSpec> kTags = {
+const std::vector<TagPlan> kTags = {
     {"NAME", "NAME", {3, 1, 2}},
     {"CITY", " city ", {1, 2, 3}},                            // letter case and blanks ignored
     {"UPNAME", "UPPER(NAME)", {2, 3, 1}},                     // expression
@@ -108,7 +108,7 @@ TEST(DbaseIndex, MultiLevelTreesWalkEveryLeafAndSkipDeletedRecords) {
   const std::vector<uint32_t> deleted = {5, 77, 300};
   for (const bool cdx : {false, true}) {
     SCOPED_TRACE(cdx ? "cdx" : "mdx");
-    const std::vector<TagSpec> tags = {{"NAME", "NAME", order}};
+    const std::vector<TagPlan> tags = {{"NAME", "NAME", order}};
     auto t = cdx ? OpenDbf(Table(0x30, 300, deleted), {{".CDX", BuildCdx(tags, 7)}})
                  : OpenDbf(Table(0x8B, 300, deleted), {{".MDX", BuildMdx(tags, 7)}});
     EXPECT_EQ(Names(*t, 0), NamesOf(order, deleted));
@@ -161,7 +161,7 @@ std::pair<uint16_t, std::vector<std::string>> WalkError(engine::TableSource& t, 
 
 TEST(DbaseIndex, TagsThatNoLongerCoverTheTableAreOutOfDate) {
   struct Case {
-    TagSpec tag;
+    TagPlan tag;
     uint16_t status;
   };
   const Case cases[] = {
@@ -224,7 +224,7 @@ TEST(DbaseIndex, DamagedTreesFailOnlyWhenTheirOrderIsAsked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<TagSpec> tags = {{"NAME", "NAME", {3, 2, 1}}};
+    const std::vector<TagPlan> tags = {{"NAME", "NAME", {3, 2, 1}}};
     Bytes index = c.cdx ? BuildCdx(tags) : BuildMdx(tags);
     c.damage(index);
     auto t = c.cdx ? OpenDbf(Table(0xF5, 3), {{".CDX", index}}) : OpenDbf(Table(0x8B, 3), {{".MDX", index}});

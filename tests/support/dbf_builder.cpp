@@ -163,7 +163,7 @@ Bytes MemoBuilder::Build() const {
   return b;
 }
 
-Bytes BuildMdx(const std::vector<TagSpec>& tags, std::size_t leaf_capacity) {
+Bytes BuildMdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity) {
   constexpr std::size_t kPage = 512;
   constexpr std::size_t kBlock = 1024;
   constexpr std::size_t kKey = 10;
@@ -180,7 +180,7 @@ Bytes BuildMdx(const std::vector<TagSpec>& tags, std::size_t leaf_capacity) {
   Put16(b, 28, static_cast<uint32_t>(tags.size()));
   b[30] = static_cast<unsigned char>(tags.size() + 1);
   for (std::size_t t = 0; t < tags.size(); ++t) {
-    const TagSpec& tag = tags[t];
+    const TagPlan& tag = tags[t];
     const auto header_page = static_cast<uint32_t>(b.size() / kPage);
     const std::size_t entry = kPage + (t + 1) * 32;
     Put32(b, entry, header_page);
@@ -300,12 +300,12 @@ void WriteCdxHeader(Bytes& b, std::size_t at, uint32_t root, std::size_t key_len
 
 }  // namespace
 
-Bytes BuildCdx(const std::vector<TagSpec>& tags, std::size_t leaf_capacity) {
+Bytes BuildCdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity) {
   constexpr std::size_t kKey = 8;
   Bytes b(1024, 0);
   // Tags first, so their header offsets are known for the directory.
   std::vector<std::pair<std::string, uint32_t>> directory;
-  for (const TagSpec& tag : tags) {
+  for (const TagPlan& tag : tags) {
     const std::size_t h = b.size();
     b.resize(h + 1024, 0);
     std::vector<std::pair<std::string, uint32_t>> entries;

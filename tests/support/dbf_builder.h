@@ -68,8 +68,8 @@ class MemoBuilder {
 };
 
 // One index tag: the record numbers of its leaf entries in key order.
-struct TagSpec {
-  TagSpec(std::string n, std::string k, std::vector<uint32_t> r, bool u = false, bool d = false, std::string f = {})
+struct TagPlan {
+  TagPlan(std::string n, std::string k, std::vector<uint32_t> r, bool u = false, bool d = false, std::string f = {})
       : name(std::move(n)), key(std::move(k)), records(std::move(r)), unique(u), descending(d),
         for_condition(std::move(f)) {}
   std::string name;
@@ -82,9 +82,9 @@ struct TagSpec {
 
 // A version-2 .mdx. Tags with more than `leaf_capacity` entries get an inner
 // root page over several leaves.
-Bytes BuildMdx(const std::vector<TagSpec>& tags, std::size_t leaf_capacity = 40);
+Bytes BuildMdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity = 40);
 // A .cdx with a tag directory; leaves hold uncompressed keys.
-Bytes BuildCdx(const std::vector<TagSpec>& tags, std::size_t leaf_capacity = 40);
+Bytes BuildCdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity = 40);
 
 // Opens `dbf` with `siblings` (extension with the dot -> bytes) through the
 // in-memory file seam, as "/tables/t.dbf".
