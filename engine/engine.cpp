@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "engine/dbase/dbase_table.h"
 #include "engine/io/byte_source.h"
 #include "engine/io/sibling_files.h"
@@ -13,12 +15,14 @@ namespace {
 
 // Reports name the table by its full path.
 std::string FullPath(const std::string& path) {
-  if (path.empty() || path.front() == '/') return path;
-  char buffer[4096];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return path;
-  std::string cwd = buffer;
-  if (cwd.back() != '/') cwd += '/';
-  return cwd + path;
+  if (path.empty()) return path;
+  std::string full = path;
+  if (path.front() != '/') {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr) return path;
+    full = std::string(buffer) + "/" + path;
+  }
+  return std::filesystem::path(full).lexically_normal().string();
 }
 
 }  // namespace
