@@ -63,4 +63,12 @@ void LumtabraApplication::ShowErrorText(const std::string& message) {
   }
 }
 
+void HandleException(std::exception_ptr error) {
+  if (LumtabraApplication* application = LumtabraApplication::Instance()) {
+    application->ShowException(error);
+  } else {
+    std::rethrow_exception(error);
+  }
+}
+
 }  // namespace app

@@ -41,4 +41,8 @@ class LumtabraApplication : public QApplication {
   ports::MessageBox* error_box_ = &qt_box_;
 };
 
+// Hands a caught exception to the error display, or rethrows it when the
+// application object is not ours.
+void HandleException(std::exception_ptr error);
+
 }  // namespace app

@@ -63,7 +63,7 @@ TLumtabra::TLumtabra(QWidget* parent)
 
   PopupMenu1 = new QMenu(this);
   N1 = PopupMenu1->addAction(tr("О..."));
-  connect(N1, &QAction::triggered, this, [this] { N1Click(N1); });
+  Bind(N1, &QAction::triggered, &TLumtabra::N1Click);
 
   SetTabOrder();
   // The context menu: asked for on the client area (buttons and labels pass the
@@ -105,10 +105,10 @@ void TLumtabra::BuildControls() {
   LE14 = MakeEdit(tr("Сортировка по индексу"), {208, 144, 209, 21}, c);
   LE15 = MakeEdit(tr("Цвет текста на странице"), {8, 144, 185, 21}, c);
 
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
+  Bind(Button1, &QPushButton::clicked, &TLumtabra::Button1Click);
+  Bind(Button2, &QPushButton::clicked, &TLumtabra::Button2Click);
+  Bind(Button3, &QPushButton::clicked, &TLumtabra::Button3Click);
+  Bind(BitBtn1, &QPushButton::clicked, &TLumtabra::BitBtn1Click);
 
   UpdateExtent();
 }

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "app/labeled_edit.h"
+#include "app/lumtabra_application.h"
 #include "app/qt_file_dialog.h"
 #include "app/qt_message_box.h"
 #include "app/trenvolis_shell_open.h"
@@ -93,6 +94,20 @@ class TLumtabra : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Runs `handler` when `sender` emits `signal`. What the handler throws goes
+  // to the error display right here, so it never unwinds through Qt's own code
+  // (built without exception support, it would skip its clean-ups).
+  template <typename Sender, typename Signal>
+  void Bind(Sender* sender, Signal signal, void (TLumtabra::*handler)(QObject*)) {
+    connect(sender, signal, this, [this, sender, handler] {
+      try {
+        (this->*handler)(sender);
+      } catch (...) {
+        app::HandleException(std::current_exception());
+      }
+    });
+  }
+
   void BuildControls();
   void SetTabOrder();
   void UpdateExtent();
