@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "page/display_buffer.h"
@@ -14,49 +15,94 @@ constexpr uint32_t kMsPerDay = 86'400'000;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+void PutTwoDigits(unsigned n, bool pad, CellBuffer& out) {
+  if (n >= 100) {
+    out.PutNumber(n, 2);
+    return;
+  }
+  if (n >= 10 || pad) out.Put(static_cast<char>('0' + n / 10));
+  out.Put(static_cast<char>('0' + n % 10));
+}
+
+void PutStep(const DateStep& step, std::string_view pattern, const engine::Date& date, std::string_view separator,
+             CellBuffer& out) {
+  switch (step.kind) {
+    case DateStep::kLiteral: out.Put(pattern.substr(step.offset, step.length)); return;
+    case DateStep::kSeparator: out.Put(separator); return;
+    case DateStep::kDay: PutTwoDigits(date.day, false, out); return;
+    case DateStep::kDay2: PutTwoDigits(date.day, true, out); return;
+    case DateStep::kMonth: PutTwoDigits(date.month, false, out); return;
+    case DateStep::kMonth2: PutTwoDigits(date.month, true, out); return;
+    case DateStep::kYear2: PutTwoDigits(static_cast<unsigned>(std::abs(date.year % 100)), true, out); return;
+    case DateStep::kYear4:
+      // The readers keep years to 1..9999; a sign keeps any other one readable.
+      if (date.year < 0) out.Put('-');
+      out.PutNumber(static_cast<uint64_t>(std::abs(static_cast<int64_t>(date.year))), 4);
+      return;
+  }
+}
+
 }  // namespace
+
+std::size_t NextDateStep(std::string_view pattern, std::size_t i, DateStep& step) {
+  const char c = pattern[i];
+  if (c == '\'' || c == '"') {
+    const std::size_t close = pattern.find(c, i + 1);
+    const std::size_t end = close == std::string_view::npos ? pattern.size() : close;
+    step = {DateStep::kLiteral, i + 1, end - i - 1};
+    return end == pattern.size() ? end : end + 1;
+  }
+  if (c == '/') {
+    step = {DateStep::kSeparator, i, 0};
+    return i + 1;
+  }
+  const char letter = Lower(c);
+  if (letter != 'd' && letter != 'm' && letter != 'y') {
+    step = {DateStep::kLiteral, i, 1};
+    return i + 1;
+  }
+  std::size_t run = 1;
+  while (i + run < pattern.size() && Lower(pattern[i + run]) == letter) ++run;
+  if (letter == 'd' && run <= 2) {
+    step = {run == 1 ? DateStep::kDay : DateStep::kDay2, i, run};
+  } else if (letter == 'm' && run <= 2) {
+    step = {run == 1 ? DateStep::kMonth : DateStep::kMonth2, i, run};
+  } else if (letter == 'y' && run <= 4) {
+    step = {run <= 2 ? DateStep::kYear2 : DateStep::kYear4, i, run};
+  } else {
+    step = {DateStep::kLiteral, i, run};
+  }
+  return i + run;
+}
+
+DatePattern::DatePattern(const ports::RegionalSettings& regional)
+    : pattern_(regional.short_date_format), separator_(OneChar(regional.date_separator)) {
+  for (std::size_t i = 0; i < pattern_.size();) {
+    DateStep step;
+    i = NextDateStep(pattern_, i, step);
+    // Neighbouring literal characters become one step.
+    if (step.kind == DateStep::kLiteral && !steps_.empty() && steps_.back().kind == DateStep::kLiteral &&
+        steps_.back().offset + steps_.back().length == step.offset) {
+      steps_.back().length += step.length;
+    } else {
+      steps_.push_back(step);
+    }
+  }
+}
+
+void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& text) {
+  CellBuffer out(text);
+  for (const DateStep& step : pattern.steps_) PutStep(step, pattern.pattern_, date, pattern.separator_, out);
+}
 
 void AppendDate(const engine::Date& date, const ports::RegionalSettings& regional, std::string& text) {
   CellBuffer out(text);
   const std::string_view pattern = regional.short_date_format;
   const std::string_view separator = OneChar(regional.date_separator);
-  std::size_t i = 0;
-  while (i < pattern.size()) {
-    const char c = pattern[i];
-    if (c == '\'' || c == '"') {
-      const std::size_t close = pattern.find(c, i + 1);
-      const std::size_t end = close == std::string_view::npos ? pattern.size() : close;
-      out.Put(pattern.substr(i + 1, end - i - 1));
-      i = end == pattern.size() ? end : end + 1;
-      continue;
-    }
-    if (c == '/') {
-      out.Put(separator);
-      ++i;
-      continue;
-    }
-    const char letter = Lower(c);
-    if (letter != 'd' && letter != 'm' && letter != 'y') {
-      out.Put(c);
-      ++i;
-      continue;
-    }
-    std::size_t run = 1;
-    while (i + run < pattern.size() && Lower(pattern[i + run]) == letter) ++run;
-    if (letter == 'd' && run <= 2) {
-      out.PutNumber(date.day, static_cast<int>(run));
-    } else if (letter == 'm' && run <= 2) {
-      out.PutNumber(date.month, static_cast<int>(run));
-    } else if (letter == 'y' && run <= 2) {
-      out.PutNumber(static_cast<uint64_t>(std::abs(date.year % 100)), 2);
-    } else if (letter == 'y' && run <= 4) {
-      // The readers keep years to 1..9999; a sign keeps any other one readable.
-      if (date.year < 0) out.Put('-');
-      out.PutNumber(static_cast<uint64_t>(std::abs(static_cast<int64_t>(date.year))), 4);
-    } else {
-      out.Put(pattern.substr(i, run));
-    }
-    i += run;
+  for (std::size_t i = 0; i < pattern.size();) {
+    DateStep step;
+    i = NextDateStep(pattern, i, step);
+    PutStep(step, pattern, date, separator, out);
   }
 }
 
@@ -85,12 +131,26 @@ void AppendTime(uint32_t milliseconds, const ports::RegionalSettings& regional, 
   }
 }
 
-void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const ports::RegionalSettings& regional,
-                     std::string& out) {
-  AppendDate(date, regional, out);
+namespace {
+
+void AppendTimeUnlessMidnight(uint32_t milliseconds, const ports::RegionalSettings& regional, std::string& out) {
   if (milliseconds % kMsPerDay < 1000) return;
   out += ' ';
   AppendTime(milliseconds, regional, out);
+}
+
+}  // namespace
+
+void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const ports::RegionalSettings& regional,
+                     std::string& out) {
+  AppendDate(date, regional, out);
+  AppendTimeUnlessMidnight(milliseconds, regional, out);
+}
+
+void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const DatePattern& pattern,
+                     const ports::RegionalSettings& regional, std::string& out) {
+  AppendDate(date, pattern, out);
+  AppendTimeUnlessMidnight(milliseconds, regional, out);
 }
 
 }  // namespace page::display

@@ -12,14 +12,41 @@
 // 13..23 as 1..11.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/value.h"
 #include "platform/ports/regional_settings.h"
 
 namespace page::display {
 
+// One step of a short date pattern; a literal is pattern[offset, offset + length).
+struct DateStep {
+  enum Kind : uint8_t { kLiteral, kSeparator, kDay, kDay2, kMonth, kMonth2, kYear2, kYear4 };
+  Kind kind = kLiteral;
+  std::size_t offset = 0;
+  std::size_t length = 0;
+};
+
+// Reads the step at pattern[i] (i < pattern.size()); returns where the next begins.
+std::size_t NextDateStep(std::string_view pattern, std::size_t i, DateStep& step);
+
+// A short date pattern read into steps once, for the many dates of a page.
+class DatePattern {
+ public:
+  explicit DatePattern(const ports::RegionalSettings& regional);
+
+ private:
+  friend void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& out);
+  std::string pattern_;
+  std::string separator_;
+  std::vector<DateStep> steps_;
+};
+
+void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& out);
 void AppendDate(const engine::Date& date, const ports::RegionalSettings& regional, std::string& out);
 
 // Milliseconds of the day; they never show.
@@ -28,5 +55,7 @@ void AppendTime(uint32_t milliseconds, const ports::RegionalSettings& regional, 
 // The date, then one blank and the time unless the time is 00:00:00.
 void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const ports::RegionalSettings& regional,
                      std::string& out);
+void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const DatePattern& pattern,
+                     const ports::RegionalSettings& regional, std::string& out);
 
 }  // namespace page::display

@@ -9,6 +9,7 @@
 #include "page/display_kind_name.h"
 #include "page/display_number.h"
 #include "page/display_regional.h"
+#include "page/display_settings.h"
 
 namespace page {
 namespace {
@@ -38,10 +39,9 @@ double RealOf(const table::Value& v) {
   return v.type == ValueType::kInteger ? static_cast<double>(v.integer) : v.real;
 }
 
-}  // namespace
-
-void AppendDisplayText(const table::TField& field, const table::Value& value,
-                       const ports::RegionalSettings& regional, std::string& out) {
+// The rule of each class; `pattern` is the prepared short date pattern, if any.
+void Append(const table::TField& field, const table::Value& value, const ports::RegionalSettings& regional,
+            const display::DatePattern* pattern, std::string& out) {
   const FieldClass c = field.field_class();
   const std::string_view kind = display::KindText(field, !value.is_null());
   if (!kind.empty()) {
@@ -72,20 +72,41 @@ void AppendDisplayText(const table::TField& field, const table::Value& value,
       display::AppendBcd(value.decimal, display::OneChar(regional.decimal_separator), out);
       return;
     case FieldClass::TBooleanField:
-      out += value.logical ? "True" : "False";
+      // A logical arrives as such; a 16-bit number standing for one is true when not zero.
+      out += (value.type == ValueType::kInteger ? value.integer != 0 : value.logical) ? "True" : "False";
       return;
     case FieldClass::TDateField:
-      display::AppendDate(value.date, regional, out);
+      if (pattern) {
+        display::AppendDate(value.date, *pattern, out);
+      } else {
+        display::AppendDate(value.date, regional, out);
+      }
       return;
     case FieldClass::TTimeField:
       display::AppendTime(value.milliseconds, regional, out);
       return;
     case FieldClass::TDateTimeField:
-      display::AppendTimestamp(value.date, value.milliseconds, regional, out);
+      if (pattern) {
+        display::AppendTimestamp(value.date, value.milliseconds, *pattern, regional, out);
+      } else {
+        display::AppendTimestamp(value.date, value.milliseconds, regional, out);
+      }
       return;
     default:
       return;
   }
+}
+
+}  // namespace
+
+void AppendDisplayText(const table::TField& field, const table::Value& value,
+                       const ports::RegionalSettings& regional, std::string& out) {
+  Append(field, value, regional, nullptr, out);
+}
+
+void AppendDisplayText(const table::TField& field, const table::Value& value, const DisplaySettings& settings,
+                       std::string& out) {
+  Append(field, value, settings.regional(), &settings.date_pattern(), out);
 }
 
 std::string DisplayText(const table::TField& field, const table::Value& value,

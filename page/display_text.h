@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "page/display_settings.h"
 #include "platform/ports/regional_settings.h"
 #include "table/ttable.h"
 
@@ -16,5 +17,9 @@ void AppendDisplayText(const table::TField& field, const table::Value& value,
 
 std::string DisplayText(const table::TField& field, const table::Value& value,
                         const ports::RegionalSettings& regional);
+
+// The same text, with the regional settings prepared once for many cells.
+void AppendDisplayText(const table::TField& field, const table::Value& value, const DisplaySettings& settings,
+                       std::string& out);
 
 }  // namespace page

@@ -18,10 +18,13 @@ ports::RegionalSettings DatePattern(const char* pattern, const char* separator) 
   return r;
 }
 
+// The pattern read at every date and the pattern read once must agree.
 std::string Date(engine::Date d, const ports::RegionalSettings& r) {
-  std::string out;
-  page::display::AppendDate(d, r, out);
-  return out;
+  std::string each_time, once;
+  page::display::AppendDate(d, r, each_time);
+  page::display::AppendDate(d, page::display::DatePattern(r), once);
+  EXPECT_EQ(once, each_time) << r.short_date_format;
+  return each_time;
 }
 
 TEST(ShortDatePattern, LettersSeparatorAndLiterals) {
@@ -122,10 +125,13 @@ TEST(TimestampText, DateAloneAtMidnight) {
       {Ms(12, 0, 0), "29.02.2024 12:00:00"},
       {Ms(23, 59, 59, 999), "29.02.2024 23:59:59"},
   };
+  const page::display::DatePattern pattern(r);
   for (const TimeCase& c : cases) {
-    std::string out;
+    std::string out, prepared;
     page::display::AppendTimestamp(d, c.ms, r, out);
+    page::display::AppendTimestamp(d, c.ms, pattern, r, prepared);
     EXPECT_EQ(out, c.text) << c.ms;
+    EXPECT_EQ(prepared, c.text) << c.ms;
   }
 }
 

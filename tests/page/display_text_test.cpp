@@ -16,8 +16,13 @@ using table::Value;
 
 TField Field(FieldClass c, BlobSubtype subtype = BlobSubtype::kOther) { return TField("F", c, subtype, 0); }
 
+// Through both entries: the settings of the moment, and the same prepared once.
 std::string Text(FieldClass c, const Value& v, const ports::RegionalSettings& r = {}) {
-  return page::DisplayText(Field(c), v, r);
+  std::string prepared;
+  page::AppendDisplayText(Field(c), v, page::DisplaySettings(r), prepared);
+  const std::string text = page::DisplayText(Field(c), v, r);
+  EXPECT_EQ(prepared, text);
+  return text;
 }
 
 TEST(DisplayText, IntegerClassesReadTheirOwnWidth) {
