@@ -239,9 +239,11 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   auto sort_by = [&](std::vector<uint32_t>& v, Fold fold) {
     v.resize(n);
     for (uint32_t i = 0; i < n; ++i) v[i] = i;
-    std::stable_sort(v.begin(), v.end(), [&](uint32_t a, uint32_t b) {
+    auto less = [&](uint32_t a, uint32_t b) {
       return CompareKey(tbytes + map.offsets[a], tbytes + map.offsets[b], key, fold) < 0;
-    });
+    };
+    // A keyed table's chain is already in key order; sort only what is not.
+    if (!std::is_sorted(v.begin(), v.end(), less)) std::stable_sort(v.begin(), v.end(), less);
   };
   auto lookup = [&](const std::vector<uint32_t>& v, const unsigned char* entry_key, Fold fold) -> int64_t {
     auto it = std::lower_bound(v.begin(), v.end(), entry_key, [&](uint32_t o, const unsigned char* k) {

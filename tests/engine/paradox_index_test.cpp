@@ -208,6 +208,27 @@ TEST(ParadoxIndex, EntriesLeadBackDespiteStaleHints) {
   EXPECT_EQ(Codes(*table, 2), Strings({4, 2, 5, 1, 3}));
 }
 
+TEST(ParadoxIndex, Level35IndexFilesAndIndexesOverSeveralBlocks) {
+  // Level 3.x index files carry no field-number array: their field names tell the fields.
+  px::FileSpec table = Table();
+  table.version = 4;
+  px::FileSpec x;
+  x.version = 4;
+  x.file_type = 5;
+  x.fields = {{0x01, 10, "City"}, {0x04, 4, "Code"}, {0x03, 2, "Blk Num"}};
+  x.key_fields = 2;
+  x.first_indexed_field = 3;
+  x.records_per_block = 2;
+  x.chain = {2, 3, 1};
+  for (int32_t code : {4, 2, 5, 1, 3}) {
+    x.records.push_back(px::Record({px::Alpha(ByCode(code).city, 10), px::Long(code), px::Short(BlockOf(code))}));
+  }
+  auto t = px::Open(px::Build(table), {{".X03", px::Build(x)}});
+  ASSERT_EQ(t->indexes().size(), 2u);
+  EXPECT_EQ(t->indexes()[1].fields, "City");
+  EXPECT_EQ(Codes(*t, 1), Strings({4, 2, 5, 1, 3}));
+}
+
 TEST(ParadoxIndex, UnkeyedTableIndexesUseTuples) {
   std::map<std::string, px::Bytes> files = {
       {".X03", Plain(3, Key::kCity, 3, {Exact(4), Exact(2), Exact(5), Exact(1), Exact(3)})},
