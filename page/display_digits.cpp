@@ -107,7 +107,7 @@ bool ShortDecimal(double magnitude, int decimals, Digits& out) {
 
 Digits RoundDigits(double magnitude, int decimals) {
   Digits out;
-  if (!(magnitude > 0)) return out;
+  if (!(magnitude > 0) || !std::isfinite(magnitude)) return out;  // the callers write those themselves
   if (ShortDecimal(magnitude, decimals, out)) return out;
   // The shortest digits that read back as the same double lie on the same side
   // of every rounding midpoint as the exact value, unless they are the midpoint

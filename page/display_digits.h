@@ -16,8 +16,9 @@ struct Digits {
 
 inline constexpr int kNoDecimalLimit = INT_MAX;
 
-// Rounds `magnitude` (finite, not negative) to 15 significant digits, or to
-// `decimals` places after the point when that is coarser.
+// Rounds `magnitude` (finite, not negative; anything else gives zero) to 15
+// significant digits, or to `decimals` places after the point when that is
+// coarser.
 Digits RoundDigits(double magnitude, int decimals = kNoDecimalLimit);
 
 }  // namespace page::display
