@@ -104,6 +104,8 @@ Header ParseHeader(bytes::ByteView file, const std::string& path, FileRole role)
     const bytes::ByteView head = file.Sub(0, h.header_size);
     std::size_t pos = descriptors;
     uint32_t offset = 0;
+    // The descriptors must lie in the header before we make room for them.
+    if (!head.Has(pos, 2u * field_count)) throw CorruptHeader(path, role);
     h.fields.reserve(field_count);
     for (uint16_t i = 0; i < field_count; ++i) {
       FieldSpec f;
