@@ -112,7 +112,8 @@ Header ParseHeader(bytes::ByteView file, const std::string& path, FileRole role)
       f.type = head.U8(pos);
       f.size_byte = head.U8(pos + 1);
       f.length = StoredLength(f.type, f.size_byte);
-      if (f.length == 0 || (f.type == field_type::kBcd && f.size_byte > 32)) throw CorruptHeader(path, role);
+      // A field of length 0 is kept (the table component gives it no field).
+      if (f.type == field_type::kBcd && f.size_byte > 32) throw CorruptHeader(path, role);
       f.offset = offset;
       offset += f.length;
       h.fields.push_back(f);

@@ -201,19 +201,23 @@ TEST(ParadoxTable, RefusalsNameTheTable) {
          return px::Build(s);
        },
        engine::status::kCorruptHeader, kHeader},
-      {"field of length 0",
-       [&] {
-         px::FileSpec s;
-         s.fields = {{0x01, 0, "A"}, {0x03, 2, "S"}};
-         return px::Build(s);
-       },
-       engine::status::kCorruptHeader, kHeader},
   };
   for (const Case& c : cases) {
     const EngineError e = Thrown([&] { px::Open(c.make()); });
     EXPECT_EQ(e.status(), c.status) << c.what;
     EXPECT_EQ(e.texts(), (std::vector<std::string>{c.text, "Table: /mem/T.DB"})) << c.what;
   }
+}
+
+TEST(ParadoxTable, FieldOfLengthZeroIsKeptAndBlank) {
+  px::FileSpec s;
+  s.fields = {{0x01, 0, "A"}, {0x03, 2, "S"}};
+  s.records = {px::Short(5)};
+  auto table = px::Open(px::Build(s));
+  ASSERT_EQ(table->columns().size(), 2u);
+  EXPECT_EQ(table->columns()[0].size, 0);
+  EXPECT_EQ(Walk(*table, 0), std::vector<std::string>{"null"});
+  EXPECT_EQ(Walk(*table, 1), std::vector<std::string>{"5"});
 }
 
 TEST(ParadoxTable, DamagedChainDeliversTheSoundRecordsThenFails) {
