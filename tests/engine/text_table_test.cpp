@@ -119,6 +119,12 @@ TEST(TextTable, VaryingTable) {
   EXPECT_EQ(Walk(*t), want);
 }
 
+TEST(TextTable, TabSeparatedWithoutDelimiter) {
+  auto t = Open("[T]\nFILETYPE=VARYING\nDELIMITER=\nSEPARATOR=#9\nField1=A,CHAR,8\nField2=B,SHORT,4\n",
+                "\"x\" y\t-3\n\t\n");
+  EXPECT_EQ(Walk(*t), (std::vector<std::vector<std::string>>{{"\"x\" y", "i-3"}, {"<null>", "<null>"}}));
+}
+
 TEST(TextTable, CharsetConvertsTextsAndNames) {
   // "Имя" / "Иван" in the DOS Cyrillic code page, read as Windows-1251.
   auto t = Open("[T]\nFILETYPE=VARYING\nCHARSET=cyrr\nField1=\x88\xAC\xEF,CHAR,10\n", "\"\x88\xA2\xA0\xAD\"\n");
