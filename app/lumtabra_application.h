@@ -24,6 +24,9 @@ class LumtabraApplication : public QApplication {
   // The title captions every error box ("Lumtabra").
   QString Title() const { return applicationName(); }
 
+  // The window an error box belongs to when no window is active.
+  void SetMainWindow(QWidget* window) { qt_box_.SetOwner(window); }
+
   // Where error boxes go; a test puts its own recorder here. Null restores the
   // Qt box.
   void SetErrorBox(ports::MessageBox* box) { error_box_ = box != nullptr ? box : &qt_box_; }

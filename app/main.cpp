@@ -10,6 +10,7 @@ int main(int argc, char* argv[]) {
   app::LumtabraApplication application(argc, argv);
   TLumtabra window;
   Lumtabra = &window;
+  application.SetMainWindow(&window);
   window.show();
   // Closing the window, from its button, its close box or Alt+F4, ends the loop
   // with 0.

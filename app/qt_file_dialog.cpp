@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/modal_return.h"
+
 namespace app {
 
 QtFileDialog::QtFileDialog(Kind kind, QString default_suffix, std::vector<FileFilter> filters, QWidget* owner)
@@ -13,6 +15,7 @@ QString QtFileDialog::NameFilter(const FileFilter& filter) {
 }
 
 bool QtFileDialog::Execute() {
+  const ModalReturn back(owner_);
   QFileDialog dialog(owner_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(kind_ == Kind::kOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

@@ -12,10 +12,11 @@ namespace app {
 
 class QtMessageBox : public ports::MessageBox {
  public:
-  // With no owner the box belongs to whichever window is active when it shows.
+  // The box belongs to the window active when it shows, else to `owner`.
   explicit QtMessageBox(QWidget* owner = nullptr) : owner_(owner) {}
 
   void Show(const std::string& text, const std::string& caption, ports::MessageIcon icon) override;
+  void SetOwner(QWidget* owner) { owner_ = owner; }
 
   // Runs the built box; exec() unless a test looks at it instead.
   using Runner = std::function<void(QMessageBox&)>;
