@@ -45,7 +45,7 @@ run() {
 for size in "$@"; do
   dbf="$tables/big3_$size.dbf"
   db="$tables/big7_$size.db"
-  for f in "$dbf" "${dbf%.dbf}.mdx" "$db"; do
+  for f in "$dbf" "${dbf%.dbf}.mdx" "$db" "${db%.db}.X02"; do
     [ -f "$f" ] || { echo "compare: $f is missing (run bench/make_tables.sh $size)" >&2; exit 1; }
   done
   # The floor writes as many bytes as the page has: take them from one page first.
@@ -64,6 +64,7 @@ for size in "$@"; do
     run "$size" "$round" floor_dbf "$bin/io_floor" "$dbf" "$bytes3" "$out/o.html"
     run "$size" "$round" floor_dbf_fsync "$bin/io_floor" --fsync "$dbf" "$bytes3" "$out/o.html"
     run "$size" "$round" ours_px "$bin/lumtabra-cli" -o "$out/o.html" "$db"
+    run "$size" "$round" ours_px_tag "$bin/lumtabra-cli" -s NAME -o "$out/o.html" "$db"
     run "$size" "$round" pxlib "$bin/px_peer_dump" "$db" "$out/o.txt"
     run "$size" "$round" floor_px_fsync "$bin/io_floor" --fsync "$db" "$bytes7" "$out/o.html"
   done
@@ -93,6 +94,7 @@ ratios = [  # ours, peer, what the issue asks
     ('ours_dbf_tag', 'ours_dbf', '<= 1.3 (tag order vs physical)'),
     ('ours_px', 'pxlib', '<= 0.50 (2x faster than the pxlib dump)'),
     ('ours_px', 'floor_px_fsync', '(Paradox vs its I/O floor)'),
+    ('ours_px_tag', 'ours_px', '(Paradox secondary index order vs physical)'),
 ]
 sizes = list(dict.fromkeys(size for size, _ in samples))
 for size in sizes:

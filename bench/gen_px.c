@@ -3,7 +3,13 @@
  * code page 866, QTY Number, PRICE Currency, DAY Date, FLAG Logical, CODE A10,
  * with some blanks.
  *
- *   gen_px N SEED OUT.db     (OUT.px is written beside it)
+ *   gen_px N SEED OUT.db     (OUT.px and OUT.X02 are written beside it)
+ *
+ * OUT.X02 is a maintained secondary index on NAME. pxlib has no builder for
+ * one, but an index file is itself a keyed table (NAME, the table's key ID,
+ * the block number as a hint), so pxlib writes it as a table and the few header
+ * bytes that make it an index are set afterwards: the file type, the first
+ * indexed field and the table field numbers of the index fields.
  *
  * pxlib seeks and re-reads before every small write on a disk FILE, which makes
  * a million records take many minutes, so the table is written into a memory
@@ -66,6 +72,102 @@ static void error_handler(pxdoc_t* p, int type, const char* msg, void* data) {
   (void)data;
   fprintf(stderr, "gen_px: pxlib error %d: %s\n", type, msg);
   if (type != PX_Warning) exit(1);
+}
+
+static unsigned u16le(const unsigned char* p) { return p[0] | (unsigned)p[1] << 8; }
+
+struct entry {
+  unsigned char name[20];
+  unsigned char id[4];
+  int block;
+};
+
+static int by_name_then_id(const void* a, const void* b) {
+  const struct entry* x = a;
+  const struct entry* y = b;
+  const int c = memcmp(x->name, y->name, sizeof x->name);
+  return c ? c : memcmp(x->id, y->id, sizeof x->id); /* the flipped big-endian bytes sort as numbers */
+}
+
+static int write_file(const char* path, const char* bytes, size_t size) {
+  FILE* out = fopen(path, "wb");
+  if (!out || fwrite(bytes, 1, size, out) != size || fclose(out) != 0) {
+    perror(path);
+    return -1;
+  }
+  return 0;
+}
+
+/* Bytes written into a memory FILE so far. */
+static size_t written(FILE* mem) {
+  fflush(mem);
+  fseek(mem, 0, SEEK_END);
+  return (size_t)ftell(mem);
+}
+
+/* Writes the index on NAME of the table in `table` (its bytes as pxlib wrote them). */
+static int write_secondary(const unsigned char* table, size_t n, const char* path) {
+  const unsigned header_size = u16le(table + 2);
+  const size_t block_size = (size_t)table[5] * 1024;
+  const unsigned record_size = u16le(table);
+  struct entry* entries = malloc((n ? n : 1) * sizeof *entries);
+  size_t count = 0;
+  for (unsigned b = u16le(table + 0x0E); b != 0;) {
+    const unsigned char* block = table + header_size + (size_t)(b - 1) * block_size;
+    const int16_t last = (int16_t)u16le(block + 4);
+    for (int at = 0; last >= 0 && at <= last && count < n; at += (int)record_size) {
+      const unsigned char* record = block + 6 + at;
+      memcpy(entries[count].id, record, 4);
+      memcpy(entries[count].name, record + 4, 20);
+      entries[count].block = (int)b;
+      ++count;
+    }
+    b = u16le(block);
+  }
+  qsort(entries, count, sizeof *entries, by_name_then_id);
+
+  const size_t capacity = (count / 30 + 64) * 3072 + (1u << 20);
+  char* memory = calloc(1, capacity);
+  FILE* mem = memory ? fmemopen(memory, capacity, "w+") : NULL;
+  if (!mem) return -1;
+  pxdoc_t* px = PX_new2(error_handler, NULL, NULL, NULL);
+  pxfield_t* f = px->malloc(px, 3 * sizeof(pxfield_t), "index fields");
+  f[0] = (pxfield_t){PX_strdup(px, "NAME"), pxfAlpha, 20, 0};
+  f[1] = (pxfield_t){PX_strdup(px, "ID"), pxfLong, 4, 0};
+  f[2] = (pxfield_t){PX_strdup(px, "Blk Num"), pxfShort, 2, 0};
+  if (PX_create_fp(px, f, 3, mem, pxfFileTypIndexDB) < 0) return -1;
+  PX_set_value(px, "numprimkeys", 2);
+  PX_set_value(px, "codepage", 866);
+  PX_set_tablename(px, "big7");
+  char record[26];
+  for (size_t i = 0; i < count; ++i) {
+    memcpy(record, entries[i].name, 20);
+    memcpy(record + 20, entries[i].id, 4);
+    PX_put_data_short(px, record + 24, 2, (short)entries[i].block);
+    if (PX_put_record(px, record) < 0) return -1;
+  }
+  PX_close(px);
+  PX_delete(px);
+  const size_t size = written(mem);
+
+  /* What makes the table an index: a maintained secondary index (type 5) whose
+   * first indexed field is table field 2, and the field-number array (after the
+   * descriptors, the pointers, the 261-byte table name and the field names)
+   * naming NAME and ID by their numbers in the table. */
+  unsigned char* h = (unsigned char*)memory;
+  h[0x04] = 5;
+  h[0x15] = 2;
+  size_t at = 0x78 + 2 * 3 + 4 + 4 * 3 + 261;
+  for (int i = 0; i < 3; ++i) at += strlen((const char*)h + at) + 1;
+  h[at] = 2;
+  h[at + 1] = 0;
+  h[at + 2] = 1;
+  h[at + 3] = 0;
+  const int rc = write_file(path, memory, size);
+  fclose(mem);
+  free(memory);
+  free(entries);
+  return rc;
 }
 
 static pxfield_t* make_fields(pxdoc_t* px, int* count) {
@@ -176,14 +278,10 @@ int main(int argc, char** argv) {
   PX_close(px);
   PX_delete(px);
 
-  fflush(mem);
-  fseek(mem, 0, SEEK_END);
-  const long size = ftell(mem);
-  FILE* out = fopen(out_path, "wb");
-  if (!out || fwrite(memory, 1, (size_t)size, out) != (size_t)size || fclose(out) != 0) {
-    perror(out_path);
-    return 1;
-  }
+  const size_t size = written(mem);
+  if (write_file(out_path, memory, size) != 0) return 1;
+  snprintf(px_path, sizeof px_path, "%.*s.X02", (int)(strlen(out_path) - 3), out_path);
+  if (write_secondary((const unsigned char*)memory, (size_t)n, px_path) != 0) return 1;
   fclose(mem);
   free(memory);
   free(record);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Generates the benchmark tables, deterministic by seed, into BUILD/tables:
 #   big3_<size>.dbf + .mdx   dBASE III, cp866, a production index with a tag on NAME
-#   big7_<size>.db  + .px    keyed Paradox 7, cp866
+#   big7_<size>.db  + .px + .X02   keyed Paradox 7, cp866, a secondary index on NAME
 # for the sizes 10k, 100k and 1m (or those given). A table is kept while it is
 # newer than its generators.
 #
@@ -49,7 +49,7 @@ for size in "$@"; do
     /usr/bin/python3 "$here/gen_mdx.py" "big3_$size.dbf" NAME
     echo "make_tables:   $(echo "$(date +%s.%N) - $start" | bc) s" >&2
   fi
-  if stale "big7_$size.db" "$gen_px"; then
+  if stale "big7_$size.X02" "$gen_px"; then
     echo "make_tables: big7_$size.db ($n records)" >&2
     start=$(date +%s.%N)
     # pxlib stores the clock and stray stack addresses in the header: freeze
