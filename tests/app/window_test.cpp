@@ -169,6 +169,9 @@ TEST_F(WindowTest, MouseMenuOnBackgroundLabelsAndButtonsButNotOnEdits) {
     EXPECT_EQ(form_->PopupMenu1->pos(), w->mapToGlobal(QPoint(3, 3)));
     form_->PopupMenu1->close();
   }
+  // A right click gives the edit the focus, and the edit shows its own menu.
+  QTest::mouseClick(form_->LE3, Qt::RightButton);
+  EXPECT_EQ(QApplication::focusWidget(), form_->LE3);
   AskForMenu(form_->LE3, QContextMenuEvent::Mouse);
   QWidget* popup = QApplication::activePopupWidget();
   EXPECT_NE(popup, nullptr) << "the edit shows its own menu";
