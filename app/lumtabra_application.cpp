@@ -3,9 +3,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QWidget>
-#include <stdexcept>
+#include <exception>
 
 #include "app/qt_text.h"
+#include "base/cp1251.h"
 #include "base/error_text.h"
 #include "base/exception.h"
 
@@ -48,7 +49,8 @@ void LumtabraApplication::ShowException(std::exception_ptr error) {
   } catch (const base::Exception& e) {
     ShowErrorText(e.message());
   } catch (const std::exception& e) {
-    ShowErrorText(e.what());
+    // The library's own texts (a file system error naming a path, say) are UTF-8.
+    ShowErrorText(base::Utf8ToCp1251(e.what()));
   } catch (...) {
     ShowErrorText("Unknown exception");
   }

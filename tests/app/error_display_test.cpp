@@ -80,11 +80,11 @@ TEST_F(ErrorDisplayTest, EAbortIsSilentAndOtherExceptionsShowToo) {
   EXPECT_TRUE(box_.shown.empty());
 
   Raise([] { throw table::EDatabaseError("Table1: Missing TableName property"); });
-  Raise([] { throw std::runtime_error("out of luck"); });
+  Raise([] { throw std::runtime_error("out of luck \xD0\xBA"); });  // UTF-8 "к"
   Raise([] { throw 42; });
   ASSERT_EQ(box_.shown.size(), 3u);
   EXPECT_EQ(box_.shown[0].text, "Table1: Missing TableName property.");
-  EXPECT_EQ(box_.shown[1].text, "out of luck.");
+  EXPECT_EQ(box_.shown[1].text, "out of luck \xEA.");
   EXPECT_EQ(box_.shown[2].text, "Unknown exception.");
 }
 
