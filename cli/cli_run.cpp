@@ -1,7 +1,9 @@
 #include "cli/cli_run.h"
 
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <string_view>
 
 #include "base/cp1251.h"
 #include "base/error_text.h"
@@ -44,6 +46,22 @@ std::string SamePathKey(const std::string& path) {
 void Write(std::FILE* stream, const std::string& bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) throw base::EWriteError();
 }
+
+// Standard output as a page's stream: what was written before a failure
+// cannot be taken back, but the failure still fails the table.
+class OutputStream : public page::PageStream {
+ public:
+  explicit OutputStream(std::FILE* out) : out_(out) {}
+  void Write(std::string_view chunk) override {
+    if (std::fwrite(chunk.data(), 1, chunk.size(), out_) != chunk.size()) throw base::EWriteError();
+  }
+  void Commit() override {
+    if (std::fflush(out_) != 0) throw base::EWriteError();
+  }
+
+ private:
+  std::FILE* out_;
+};
 
 class CliRun {
  public:
@@ -88,13 +106,9 @@ class CliRun {
       open_dialog_.Answer(table);
       save_dialog_.Answer(output);
       page::GenerateComponents components{table_, open_dialog_, save_dialog_, regional_};
-      page::GenerateWith(components, edits, [this](const page::PageLines& lines, const std::string& path) {
-        if (path == "-") {
-          Write(out_, lines.bytes());
-          if (std::fflush(out_) != 0) throw base::EWriteError();
-        } else {
-          page::SavePage(lines, path);
-        }
+      page::GenerateStreamed(components, edits, [this](const std::string& path) -> std::unique_ptr<page::PageStream> {
+        if (path == "-") return std::make_unique<OutputStream>(out_);
+        return page::OpenPageFile(path);
       });
     });
   }

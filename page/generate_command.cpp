@@ -1,6 +1,7 @@
 #include "page/generate_command.h"
 
 #include "page/generate_table_view.h"
+#include "page/page_file.h"
 
 namespace page {
 
@@ -23,19 +24,68 @@ PageSettings SettingsFromEdits(const EditTexts& e) {
   return s;
 }
 
-void GenerateWith(GenerateComponents& c, const EditTexts& edits, const PageSaver& save) {
+namespace {
+
+// Stops the composer when the save dialog is cancelled part way.
+struct SaveCancelled {};
+
+class PageFileStream : public PageStream {
+ public:
+  explicit PageFileStream(const std::string& path) : file_(path) {}
+  void Write(std::string_view chunk) override { file_.Write(chunk); }
+  void Commit() override { file_.Commit(); }
+
+ private:
+  PageFile file_;
+};
+
+// The steps before composing, shared by both roads. Returns the regional
+// settings read for this page.
+ports::RegionalSettings PrepareTable(GenerateComponents& c, const EditTexts& edits) {
   c.Table1.Close();
   // A cancelled dialog keeps the table chosen last, which is then read again.
   if (c.OpenDialog1.Execute()) c.Table1.SetTableName(c.OpenDialog1.FileName);
   // The table opens in its default order; only this run's list orders it.
   c.Table1.Open();
   c.Table1.SetIndexFieldNames(edits[kSortEdit]);
-  const PageSettings settings = SettingsFromEdits(edits);
   // Read once per page, so the whole page shows the settings of this moment.
-  const ports::RegionalSettings regional = c.Regional.Read();
+  return c.Regional.Read();
+}
+
+}  // namespace
+
+std::unique_ptr<PageStream> OpenPageFile(const std::string& path) { return std::make_unique<PageFileStream>(path); }
+
+void GenerateWith(GenerateComponents& c, const EditTexts& edits, const PageSaver& save) {
+  const ports::RegionalSettings regional = PrepareTable(c, edits);
+  const PageSettings settings = SettingsFromEdits(edits);
   OpenTableView view(c.Table1, regional);
   const PageLines lines = ComposePage(settings, view);
   if (c.SaveDialog1.Execute()) save(lines, c.SaveDialog1.FileName);
+}
+
+void GenerateStreamed(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
+                      std::size_t chunk_size) {
+  const ports::RegionalSettings regional = PrepareTable(c, edits);
+  const PageSettings settings = SettingsFromEdits(edits);
+  OpenTableView view(c.Table1, regional);
+  std::unique_ptr<PageStream> stream;
+  PageLines lines(
+      [&](std::string_view chunk) {
+        if (!stream) {
+          if (!c.SaveDialog1.Execute()) throw SaveCancelled{};
+          stream = open(c.SaveDialog1.FileName);
+        }
+        stream->Write(chunk);
+      },
+      chunk_size);
+  try {
+    ComposePage(settings, view, lines);
+  } catch (const SaveCancelled&) {
+    return;
+  }
+  // Destroyed on any error above, the stream leaves the former page.
+  if (stream) stream->Commit();
 }
 
 void Button1Click(GenerateComponents& components, const EditTexts& edits) {

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "page/page_composer.h"
 #include "platform/ports/file_dialog.h"
@@ -35,6 +37,32 @@ using PageSaver = std::function<void(const PageLines& lines, const std::string& 
 // The command with the last step's writer given: Button1Click passes SavePage,
 // the command-line program one that also knows standard output.
 void GenerateWith(GenerateComponents& components, const EditTexts& edits, const PageSaver& save);
+
+// Where a page goes while it is being composed: Write receives it in chunks of
+// whole lines, Commit once it is whole. Destroyed without Commit, it must leave
+// whatever was there before (a page file keeps the former page).
+class PageStream {
+ public:
+  virtual ~PageStream() = default;
+  virtual void Write(std::string_view chunk) = 0;
+  virtual void Commit() = 0;
+};
+
+// Opens the stream for the path confirmed in the save dialog.
+using PageStreamOpener = std::function<std::unique_ptr<PageStream>(const std::string& path)>;
+
+// The page file at `path` as a stream: the bytes and the atomic replace of
+// SavePage, with the page never held whole.
+std::unique_ptr<PageStream> OpenPageFile(const std::string& path);
+
+// The command for a caller without a person at the save dialog (the command
+// line): the page goes to its stream as it is composed, so memory stays small
+// whatever the table's size. The page's bytes are those of GenerateWith. The
+// save dialog is asked, and the stream opened, when the first chunk is ready,
+// so a page smaller than a chunk meets its errors in GenerateWith's order; a
+// cancelled dialog ends the command without a page.
+void GenerateStreamed(GenerateComponents& components, const EditTexts& edits, const PageStreamOpener& open,
+                      std::size_t chunk_size = std::size_t{1} << 20);
 
 // The fourteen page settings from the edits that feed them.
 PageSettings SettingsFromEdits(const EditTexts& edits);
