@@ -6,7 +6,11 @@ namespace page {
 
 std::vector<std::string> OpenTableView::FieldNames() {
   std::vector<std::string> names;
-  for (int i = 0; i < table_.FieldCount(); ++i) names.push_back(table_.Fields(i).FieldName());
+  fields_.clear();
+  for (int i = 0; i < table_.FieldCount(); ++i) {
+    fields_.push_back(&table_.Fields(i));
+    names.push_back(fields_.back()->FieldName());
+  }
   return names;
 }
 
@@ -21,16 +25,24 @@ bool OpenTableView::NextRecord() {
 }
 
 void OpenTableView::AppendText(std::size_t field, std::string& out) {
-  const table::TField& f = table_.Fields(static_cast<int>(field));
-  table::Value value;
-  try {
-    value = f.value();
-  } catch (const table::EDBEngineError&) {
-    if (f.field_class() != table::FieldClass::TBCDField) throw;
+  const table::TField& f = field < fields_.size() ? *fields_[field] : table_.Fields(static_cast<int>(field));
+  bool overflow = false;
+  // The value is made in place, not made empty and then assigned: a value is
+  // large and this runs once per cell.
+  const table::Value value = [&] {
+    try {
+      return f.value();
+    } catch (const table::EDBEngineError&) {
+      if (f.field_class() != table::FieldClass::TBCDField) throw;
+      overflow = true;
+      return table::Value::Null();
+    }
+  }();
+  if (overflow) {
     out += "BCD overflow";
     return;
   }
-  AppendDisplayText(f, value, regional_, out);
+  AppendDisplayText(f, value, settings_, out);
 }
 
 }  // namespace page

@@ -2,6 +2,9 @@
 // display texts, read forward once while the page is composed.
 #pragma once
 
+#include <vector>
+
+#include "page/display_settings.h"
 #include "page/page_composer.h"
 #include "platform/ports/regional_settings.h"
 #include "table/ttable.h"
@@ -11,7 +14,7 @@ namespace page {
 class OpenTableView : public TableView {
  public:
   OpenTableView(table::TTable& table, const ports::RegionalSettings& regional)
-      : table_(table), regional_(regional) {}
+      : table_(table), settings_(regional) {}
 
   std::vector<std::string> FieldNames() override;
   bool NextRecord() override;
@@ -21,7 +24,10 @@ class OpenTableView : public TableView {
 
  private:
   table::TTable& table_;
-  const ports::RegionalSettings& regional_;
+  // Prepared once for the page's many cells.
+  DisplaySettings settings_;
+  // The fields by position, taken once: a cell must not look them up again.
+  std::vector<const table::TField*> fields_;
   bool started_ = false;
 };
 
