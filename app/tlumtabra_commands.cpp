@@ -6,7 +6,7 @@
 #include "view/view_command.h"
 
 #ifndef LUMTABRA_BUILD_DATE
-#define LUMTABRA_BUILD_DATE "01.01.2026"
+#error "LUMTABRA_BUILD_DATE (day.month.year) is set by app/CMakeLists.txt"
 #endif
 
 void TLumtabra::Button1Click(QObject*) {
