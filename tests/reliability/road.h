@@ -1,0 +1,151 @@
+// The whole road a table takes in the window, run in this process: open it,
+// walk it in its default order and in every index order its description lists,
+// form every display text and compose the page. Also the small sound tables
+// that the damage cases start from.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+#include "page/generate_command.h"
+#include "tests/support/dbf_builder.h"
+#include "tests/support/px_builder.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/scripted_dialog.h"
+
+namespace reliability {
+
+using Bytes = std::vector<unsigned char>;
+
+// A table and its companions, by file name; `table` names the one to open.
+struct TableFiles {
+  std::string table;
+  std::map<std::string, Bytes> files;
+};
+
+class DefaultRegional : public ports::RegionalSettingsSource {
+ public:
+  ports::RegionalSettings Read() const override { return {}; }
+};
+
+struct RoadResult {
+  std::string failure;  // the first message a user would read, empty when every page was made
+  std::size_t pages = 0;
+  std::size_t page_bytes = 0;
+};
+
+// One generate command per order: the default one, then every index whose
+// fields a sort field list can name. Stops at the first failure.
+inline RoadResult RunRoad(const std::string& path) {
+  RoadResult result;
+  table::TTable table("Table1");
+  testing_support::ScriptedDialog open_dialog;
+  testing_support::ScriptedDialog save_dialog;
+  DefaultRegional regional;
+  page::GenerateComponents components{table, open_dialog, save_dialog, regional};
+  const auto generate = [&](const std::string& sort) {
+    page::EditTexts edits;
+    edits[page::kSortEdit] = sort;
+    open_dialog.Answer(path);
+    save_dialog.Answer("page.html");
+    page::GenerateWith(components, edits, [&](const page::PageLines& lines, const std::string&) {
+      ++result.pages;
+      result.page_bytes += lines.bytes().size();
+    });
+  };
+  try {
+    generate("");
+    std::vector<std::string> lists;
+    for (const auto& index : table.IndexDefs()) {
+      if (!index.options.descending && !index.options.expression && !index.fields.empty()) {
+        lists.push_back(index.fields);
+      }
+    }
+    for (const auto& list : lists) generate(list);
+  } catch (const base::EAbort&) {
+    result.failure = "(abort)";
+  } catch (const base::Exception& e) {
+    result.failure = e.message().empty() ? "(empty message)" : e.message();
+  }
+  return result;
+}
+
+inline std::string FirstLine(const std::string& message) { return message.substr(0, message.find_first_of("\r\n")); }
+
+inline void WriteAll(const testing_support::ScratchDir& dir, const TableFiles& t) {
+  for (const auto& [name, bytes] : t.files) dir.Write(name, bytes);
+}
+
+// dBASE IV with a memo and a production index on NAME (records 2, 1, 3); the
+// index has an inner root over two leaves so that its pages can point anywhere.
+inline TableFiles DbaseFixture() {
+  using testing_support::MemoBuilder;
+  MemoBuilder memo(MemoBuilder::Layout::kDbt4, 512);
+  const uint32_t first = memo.Add("first note");
+  const uint32_t third = memo.Add("third note");
+  const auto pointer = [](uint32_t block) {
+    std::string text = std::to_string(block);
+    return std::string(10 - text.size(), ' ') + text;
+  };
+  testing_support::DbfBuilder dbf(0x8B, {{"NAME", 'C', 8}, {"QTY", 'N', 5, 1}, {"NOTE", 'M', 10}});
+  dbf.TableFlags(0x01).Language(0x57);
+  dbf.Record({"bob", " 12.5", pointer(first)}).Record({"ann", "  3.0", ""}).Record({"cyd", " -1.0", pointer(third)});
+  return {"t.dbf",
+          {{"t.dbf", dbf.Build()},
+           {"t.dbt", memo.Build()},
+           {"t.mdx", testing_support::BuildMdx({{"NAME", "NAME", {2, 1, 3}}}, 2)}}};
+}
+
+// FoxPro 2 with an .fpt memo and a structural .cdx on NAME, two leaves.
+inline TableFiles FoxFixture() {
+  using testing_support::MemoBuilder;
+  MemoBuilder memo(MemoBuilder::Layout::kFpt, 64);
+  const uint32_t first = memo.Add("fox note");
+  std::string ptr = std::to_string(first);
+  ptr = std::string(10 - ptr.size(), ' ') + ptr;
+  testing_support::DbfBuilder dbf(0xF5, {{"NAME", 'C', 8}, {"NOTE", 'M', 10}});
+  dbf.TableFlags(0x01).Language(0x03);
+  dbf.Record({"bob", ptr}).Record({"ann", ""}).Record({"cyd", ""});
+  return {"f.dbf",
+          {{"f.dbf", dbf.Build()},
+           {"f.fpt", memo.Build()},
+           {"f.cdx", testing_support::BuildCdx({{"NAME", "NAME", {2, 1, 3}}}, 2)}}};
+}
+
+// Paradox 7, keyed on Code, two records to a block (three blocks), a memo in
+// the .MB and a non-maintained secondary index on Name in T.X02.
+inline TableFiles ParadoxFixture() {
+  namespace px = testing_support::px;
+  px::MbBuilder mb;
+  const uint32_t note = mb.AddSingle("a long note");
+  const char* names[] = {"eve", "bob", "dan", "ann", "cyd"};
+  px::FileSpec s;
+  s.file_type = 0;
+  s.key_fields = 1;
+  s.fields = {{0x04, 4, "Code"}, {0x01, 10, "Name"}, {0x0C, 11, "Note"}};
+  for (int code = 1; code <= 5; ++code) {
+    const px::Bytes memo = code == 2 ? px::BlobField(11, "a", note, 11) : px::Blank(11);
+    s.records.push_back(px::Record({px::Long(code), px::Alpha(names[code - 1], 10), memo}));
+  }
+  s.records_per_block = 2;
+
+  // Entries in name order: key, Tup No, Blk Num, Tup Offset.
+  px::FileSpec x;
+  x.file_type = 3;
+  x.fields = {{0x01, 10, "Name"}, {0x04, 4, "Tup No"}, {0x03, 2, "Blk Num"}, {0x03, 2, "Tup Offset"}};
+  x.key_fields = 3;
+  x.field_numbers = {2, 2, 3, 4};
+  x.first_indexed_field = 2;
+  x.records_per_block = 2;
+  for (int code : {4, 2, 5, 3, 1}) {
+    const auto block = static_cast<int16_t>((code - 1) / 2 + 1);
+    const auto offset = static_cast<int16_t>((code - 1) % 2 * 25);
+    x.records.push_back(px::Record({px::Alpha(names[code - 1], 10), px::Long(code), px::Short(block), px::Short(offset)}));
+  }
+  return {"T.DB", {{"T.DB", px::Build(s)}, {"T.MB", mb.bytes()}, {"T.X02", px::Build(x)}}};
+}
+
+}  // namespace reliability
