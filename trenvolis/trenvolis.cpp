@@ -46,8 +46,23 @@ void ShellExec(const char* path) {
   // in it can be taken for a command.
   char opener[] = "xdg-open";
   char* argv[] = {opener, const_cast<char*>(path), nullptr};
+  // The viewer may run for long after we are gone: it gets none of our open
+  // files (a table, the X connection), only the standard three.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_t* use_actions = nullptr;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  if (posix_spawn_file_actions_init(&actions) == 0) {
+    if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0) {
+      use_actions = &actions;
+    } else {
+      posix_spawn_file_actions_destroy(&actions);
+    }
+  }
+#endif
   pid_t pid = 0;
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) == 0) ReapLater(pid);
+  const int spawned = posix_spawnp(&pid, opener, use_actions, nullptr, argv, environ);
+  if (use_actions != nullptr) posix_spawn_file_actions_destroy(use_actions);
+  if (spawned == 0) ReapLater(pid);
 }
 
 #endif

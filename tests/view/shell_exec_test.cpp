@@ -1,6 +1,8 @@
 // The shell-open library as the program loads it: the shared library built by the
 // project, with a stand-in xdg-open first on PATH that records its arguments.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,22 @@ TEST_F(ShellExecTest, ReturnsBeforeTheViewerEndsAndReapsItLater) {
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "ShellExec waited for the viewer";
   EXPECT_TRUE(WaitUntilNoChildren()) << "a zombie was left";
   EXPECT_EQ(ReadFile(record_), "1\n/slow.html\n");
+}
+
+// A descriptor the program holds without close-on-exec (an open table, say)
+// does not reach the viewer.
+TEST_F(ShellExecTest, TheViewerGetsOnlyTheStandardDescriptors) {
+  dir_.Write("xdg-open", "#!/bin/sh\nls /proc/$$/fd > '" + record_ + "'\n");
+  std::filesystem::permissions(dir_.Path("xdg-open"), std::filesystem::perms::owner_all);
+  const int held = open(dir_.Path("record").c_str(), O_RDONLY | O_CREAT, 0600);
+  ASSERT_GE(held, 3);
+  shell_exec_("/page.html");
+  EXPECT_TRUE(WaitUntilNoChildren());
+  close(held);
+  // The shell's own descriptors are 0..2, and the one ls reads its folder with.
+  std::string fds = ReadFile(record_);
+  EXPECT_EQ(fds.find("\n" + std::to_string(held) + "\n"), std::string::npos) << fds;
+  EXPECT_EQ(fds.rfind(std::to_string(held) + "\n", 0), std::string::npos) << fds;
 }
 
 TEST_F(ShellExecTest, NoOpenerOnPathIsNoFailure) {
