@@ -48,9 +48,9 @@ void ShellExec(const char* path) {
   char* argv[] = {opener, const_cast<char*>(path), nullptr};
   // The viewer may run for long after we are gone: it gets none of our open
   // files (a table, the X connection), only the standard three.
-  posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_t* use_actions = nullptr;
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) == 0) {
     if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0) {
       use_actions = &actions;
