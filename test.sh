@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test. `--sanitize` builds and runs the suite
 # once more under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
+# LUMTABRA_BUILD_DIR and LUMTABRA_SANITIZE_BUILD_DIR choose the build folders.
 set -euo pipefail
 cd "$(dirname "$0")"
+root=$(pwd)
 
 sanitize=0
 args=()
@@ -13,12 +15,19 @@ for a in "$@"; do
   esac
 done
 
-scripts/setup.sh
-(cd build && ctest --output-on-failure -j "$(nproc)" ${args[@]+"${args[@]}"})
+build_dir=${LUMTABRA_BUILD_DIR:-build}
+sanitize_dir=${LUMTABRA_SANITIZE_BUILD_DIR:-build-sanitize}
+
+LUMTABRA_BUILD_DIR="$build_dir" scripts/setup.sh
+(cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" ${args[@]+"${args[@]}"})
 
 if [ "$sanitize" -eq 1 ]; then
-  LUMTABRA_BUILD_DIR=build-sanitize LUMTABRA_CMAKE_ARGS="-DLUMTABRA_SANITIZE=ON" scripts/setup.sh
-  (cd build-sanitize &&
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LUMTABRA_BUILD_DIR="$sanitize_dir" LUMTABRA_CMAKE_ARGS="-DLUMTABRA_SANITIZE=ON" scripts/setup.sh
+  # Any report fails its test: ASan and UBSan stop the program, LeakSanitizer
+  # ends it with an error. Only system libraries' leaks are suppressed.
+  (cd "$sanitize_dir" &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp" \
       ctest --output-on-failure -j "$(nproc)" ${args[@]+"${args[@]}"})
 fi
