@@ -45,4 +45,15 @@ void OpenTableView::AppendText(std::size_t field, std::string& out) {
   AppendDisplayText(f, value, settings_, out);
 }
 
+std::optional<std::size_t> OpenTableView::RecordCountHint() {
+  // A count the engine cannot give is no reason to fail a page: the walk will
+  // meet any real fault itself.
+  try {
+    const int32_t count = table_.RecordCount();
+    if (count >= 0) return static_cast<std::size_t>(count);
+  } catch (const base::Exception&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace page

@@ -21,6 +21,8 @@ class OpenTableView : public TableView {
   // A BCD value the engine cannot deliver shows "BCD overflow" and the walk goes
   // on; any other read error passes through.
   void AppendText(std::size_t field, std::string& out) override;
+  // The table's record count.
+  std::optional<std::size_t> RecordCountHint() override;
 
  private:
   table::TTable& table_;

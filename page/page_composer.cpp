@@ -1,11 +1,37 @@
 #include "page/page_composer.h"
 
 #include <initializer_list>
+#include <new>
+#include <stdexcept>
 
 #include "page/page_file.h"
 
 namespace page {
 namespace {
+
+// Records composed before the page's size is estimated from them.
+constexpr std::size_t kSampleRecords = 256;
+// Past this a count is more likely a damaged header than a page anyone holds
+// whole; such a page just grows.
+constexpr std::size_t kMaxRoom = std::size_t{4} << 30;
+
+// Room for the rest of a held page, estimated from its first records with a
+// margin. Room never touched costs no memory, a copy while growing costs the
+// page twice.
+void ReserveForRest(std::string& block, std::size_t body_start, std::size_t done, std::size_t expected) {
+  if (expected <= done) return;
+  const std::size_t per_record = (block.size() - body_start) / done + 1;
+  const std::size_t rest = expected - done;
+  if (rest > kMaxRoom / per_record) return;
+  const std::size_t room = block.size() + rest * per_record + rest * per_record / 4 + 4096;
+  if (room > kMaxRoom) return;
+  // Room that cannot be had is only a missed hint.
+  try {
+    block.reserve(room);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+}
 
 // One line from its pieces, built in the page's block: no string per line.
 void Line(PageLines& lines, std::initializer_list<std::string_view> pieces) {
@@ -42,7 +68,11 @@ void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines
   Line(lines, {"</tr>"});
 
   std::string& block = lines.block();
+  const std::optional<std::size_t> expected = lines.streams() ? std::nullopt : view.RecordCountHint();
+  const std::size_t body_start = block.size();
+  std::size_t records = 0;
   while (view.NextRecord()) {
+    if (++records == kSampleRecords && expected) ReserveForRest(block, body_start, records, *expected);
     Line(lines, {"<tr>"});
     for (std::size_t field = 0; field < names.size(); ++field) {
       block.append("<td>");

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,10 @@ class TableView {
   virtual bool NextRecord() = 0;
   // Appends the display text of field `field` of the current record to `out`.
   virtual void AppendText(std::size_t field, std::string& out) = 0;
+  // How many records the walk will give, when the view can tell beforehand. Only
+  // a hint: a page held whole is then given its room once, instead of growing
+  // by copies that need the old and the new block at once.
+  virtual std::optional<std::size_t> RecordCountHint() { return std::nullopt; }
 };
 
 // Receives the page in chunks of whole lines, so a large page can go to its file
@@ -80,6 +85,8 @@ class PageLines {
   const std::string& bytes() const { return block_; }
   // Every line appended, also those already handed to the sink.
   std::size_t count() const { return count_; }
+  // True when the page goes to a sink instead of being held whole.
+  bool streams() const { return static_cast<bool>(sink_); }
 
  private:
   std::string block_;
