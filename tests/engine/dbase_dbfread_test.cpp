@@ -152,7 +152,6 @@ TEST(DbaseDbfread, ValuesAgreeWithDbfread) {
   // Where dbfread and the house rules part (dbase-truth.md, decisions.md),
   // table -> why.
   const std::map<std::string, std::string> known = {
-      {"socios.dbf", "dbfread reads '1,200.00' as 1.2; numbers with a comma are null here"},
       {"mazovia.dbf", "dbfread takes a 0x00 deletion byte for deleted; only '*' deletes here"},
       {"stations_with_deleted.dbf", "record length one byte short: the last record does not fit here"},
   };
