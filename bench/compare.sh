@@ -4,7 +4,10 @@
 # all of them alike. Prints per size the median wall time and peak RSS of each
 # command and the medians of the per-round ratios ours/peer, beside the targets.
 #
-#   bench/compare.sh [-b BUILD] [-r ROUNDS] [-o RESULT.tsv] [SIZE...]   SIZE: 10k 100k 1m
+#   bench/compare.sh [-b BUILD] [-c CLI] [-r ROUNDS] [-o RESULT.tsv] [SIZE...]   SIZE: 10k 100k 1m
+#
+# BUILD holds the tables and the bench programs; CLI is the lumtabra-cli to time
+# (default BUILD/bin/lumtabra-cli).
 #
 # Needs: bench/make_tables.sh run first; pgdbf, python3-dbfread, /usr/bin/time.
 set -euo pipefail
@@ -12,9 +15,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 build="$here/../build-bench"
 rounds=5
 raw=""
-while getopts "b:r:o:" opt; do
+cli=""
+while getopts "b:c:r:o:" opt; do
   case $opt in
     b) build=$OPTARG ;;
+    c) cli=$OPTARG ;;
     r) rounds=$OPTARG ;;
     o) raw=$OPTARG ;;
     *) exit 2 ;;
@@ -24,6 +29,7 @@ shift $((OPTIND - 1))
 [ $# -gt 0 ] || set -- 10k 100k 1m
 
 bin="$build/bin"
+cli=${cli:-$bin/lumtabra-cli}
 tables="$build/tables"
 out=$(mktemp -d "${TMPDIR:-/tmp}/lumtabra-bench.XXXXXX")
 trap 'rm -rf "$out"' EXIT
@@ -49,22 +55,22 @@ for size in "$@"; do
     [ -f "$f" ] || { echo "compare: $f is missing (run bench/make_tables.sh $size)" >&2; exit 1; }
   done
   # The floor writes as many bytes as the page has: take them from one page first.
-  "$bin/lumtabra-cli" -o "$out/page3.html" "$dbf"
-  "$bin/lumtabra-cli" -o "$out/page7.html" "$db"
+  "$cli" -o "$out/page3.html" "$dbf"
+  "$cli" -o "$out/page7.html" "$db"
   bytes3=$(stat -c %s "$out/page3.html")
   bytes7=$(stat -c %s "$out/page7.html")
-  cmp -s "$out/page3.html" <("$bin/lumtabra-cli" -o - "$dbf") || { echo "compare: -o - differs from the file" >&2; exit 1; }
+  cmp -s "$out/page3.html" <("$cli" -o - "$dbf") || { echo "compare: -o - differs from the file" >&2; exit 1; }
   printf '%s\tpage_bytes\t%s\t%s\n' "$size" "$bytes3" "$bytes7" >> "$out/pages.tsv"
   for round in $(seq "$rounds"); do
     echo "compare: $size round $round/$rounds" >&2
-    run "$size" "$round" ours_dbf "$bin/lumtabra-cli" -o "$out/o.html" "$dbf"
-    run "$size" "$round" ours_dbf_tag "$bin/lumtabra-cli" -s NAME -o "$out/o.html" "$dbf"
+    run "$size" "$round" ours_dbf "$cli" -o "$out/o.html" "$dbf"
+    run "$size" "$round" ours_dbf_tag "$cli" -s NAME -o "$out/o.html" "$dbf"
     run "$size" "$round" pgdbf pgdbf -s cp866 "$dbf"
     run "$size" "$round" dbfread /usr/bin/python3 "$here/dbfread_cells.py" "$dbf" "$out/o.txt"
     run "$size" "$round" floor_dbf "$bin/io_floor" "$dbf" "$bytes3" "$out/o.html"
     run "$size" "$round" floor_dbf_fsync "$bin/io_floor" --fsync "$dbf" "$bytes3" "$out/o.html"
-    run "$size" "$round" ours_px "$bin/lumtabra-cli" -o "$out/o.html" "$db"
-    run "$size" "$round" ours_px_tag "$bin/lumtabra-cli" -s NAME -o "$out/o.html" "$db"
+    run "$size" "$round" ours_px "$cli" -o "$out/o.html" "$db"
+    run "$size" "$round" ours_px_tag "$cli" -s NAME -o "$out/o.html" "$db"
     run "$size" "$round" pxlib "$bin/px_peer_dump" "$db" "$out/o.txt"
     run "$size" "$round" floor_px_fsync "$bin/io_floor" --fsync "$db" "$bytes7" "$out/o.html"
   done
