@@ -7,6 +7,7 @@
 
 #include "page/display_date_time.h"
 #include "page/display_number.h"
+#include "page/display_settings.h"
 #include "page/display_text.h"
 
 namespace {
@@ -41,6 +42,23 @@ void DatePattern(benchmark::State& state, const char* pattern) {
 BENCHMARK_CAPTURE(DatePattern, fallback, "m/d/yy");
 BENCHMARK_CAPTURE(DatePattern, russian, "dd/MM/yyyy");
 BENCHMARK_CAPTURE(DatePattern, quoted, "yyyy'\xE3.' d mmmm");
+
+// The same with the pattern read into steps once, as a page does.
+void PreparedDatePattern(benchmark::State& state, const char* pattern) {
+  ports::RegionalSettings regional;
+  regional.short_date_format = pattern;
+  regional.date_separator = ".";
+  const page::display::DatePattern prepared(regional);
+  const engine::Date date{1983, 12, 16};
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    page::display::AppendDate(date, prepared, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK_CAPTURE(PreparedDatePattern, fallback, "m/d/yy");
+BENCHMARK_CAPTURE(PreparedDatePattern, russian, "dd/MM/yyyy");
 
 void Timestamp(benchmark::State& state) {
   const ports::RegionalSettings regional;
@@ -77,18 +95,25 @@ void RecordCells(benchmark::State& state) {
       table::Value::Text("RM-909805"),
       table::Value::Null(),
   };
+  const page::DisplaySettings prepared(regional);
+  const bool use_prepared = state.range(0) != 0;
   std::string out;
   for (auto _ : state) {
     out.clear();
     for (std::size_t i = 0; i < fields.size(); ++i) {
       out += "<td>";
-      page::AppendDisplayText(fields[i], values[i], regional, out);
+      if (use_prepared) {
+        page::AppendDisplayText(fields[i], values[i], prepared, out);
+      } else {
+        page::AppendDisplayText(fields[i], values[i], regional, out);
+      }
       out += "</td>\r\n";
     }
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(RecordCells);
+// 0: the regional settings as they are; 1: prepared once, as the page road does.
+BENCHMARK(RecordCells)->Arg(0)->Arg(1);
 
 }  // namespace
