@@ -215,6 +215,10 @@ TEST(DbaseCodePages, TextsAndFieldNamesConvertToWindows1251) {
       {0x13, "\x84\x40", "\xC0"},               // Shift-JIS Cyrillic A, both ids
       {0x7B, "\x84\x40", "\xC0"},
       {0xC8, "\x8A", "?"},                      // cp1250 S caron: none in cp1251
+      {0x01, "\xFA", "\xB7"},                   // cp437 middle dot
+      {0x02, "\xF8", "\xB0"},                   // cp850 degree sign
+      {0x64, "\xF8", "\xB0"},                   // cp852 degree sign
+      {0x4D, "\xA7\xA1", "\xC0"},               // GBK Cyrillic A
   };
   for (const CodePageCase& c : cases) {
     SCOPED_TRACE(c.language);
