@@ -34,8 +34,8 @@ void Button1Click(GenerateComponents& components, const EditTexts& edits);
 // Writes the composed page to the path confirmed in the save dialog.
 using PageSaver = std::function<void(const PageLines& lines, const std::string& path)>;
 
-// The command with the last step's writer given: Button1Click passes SavePage,
-// the command-line program one that also knows standard output.
+// The command with the last step's writer given: Button1Click passes SavePage.
+// The page is held whole until the save dialog has been answered.
 void GenerateWith(GenerateComponents& components, const EditTexts& edits, const PageSaver& save);
 
 // Where a page goes while it is being composed: Write receives it in chunks of

@@ -17,7 +17,9 @@ std::vector<std::string> OpenTableView::FieldNames() {
 bool OpenTableView::NextRecord() {
   if (!started_) {
     started_ = true;
-    table_.First();
+    // The command has just opened and ordered the table: fetching its order
+    // once more would give the same records at the cost of a second sort.
+    if (!table_.AtFetchedFirst()) table_.First();
   } else {
     table_.Next();
   }

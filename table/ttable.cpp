@@ -43,6 +43,7 @@ void TTable::Open() {
     if (!index_field_names_.empty()) index_ = ChooseIndexOrFail(index_field_names_);
     BuildFields();
     cursor_ = CursorOnFirst(index_, eof_);
+    fresh_ = true;
   } catch (const engine::EngineError& e) {
     Release();
     throw ToDBEngineError(e);
@@ -63,6 +64,7 @@ void TTable::Release() {
   fields_.clear();
   index_.reset();
   eof_ = true;
+  fresh_ = false;
 }
 
 void TTable::BuildFields() {
@@ -114,6 +116,7 @@ void TTable::SetIndexFieldNames(const std::string& list) {
   }
   cursor_ = std::move(cursor);
   eof_ = eof;
+  fresh_ = true;
   index_ = index;
   index_field_names_ = list;
 }
@@ -137,6 +140,7 @@ void TTable::First() {
     auto cursor = CursorOnFirst(index_, eof);
     cursor_ = std::move(cursor);
     eof_ = eof;
+    fresh_ = true;
   } catch (const engine::EngineError& e) {
     throw ToDBEngineError(e);
   }
@@ -145,6 +149,7 @@ void TTable::First() {
 void TTable::Next() {
   if (!Active()) FailClosed();
   if (eof_) return;
+  fresh_ = false;
   try {
     eof_ = !cursor_->Next();
   } catch (const engine::EngineError& e) {

@@ -123,6 +123,11 @@ class TTable {
   const std::vector<engine::IndexDescription>& IndexDefs() const;
 
   void First();
+  // True while the table stands on the first record of the order it fetched
+  // last (by Open, SetIndexFieldNames or First) and has not moved since: a
+  // walk that starts at once may skip First(), which fetches the order again,
+  // a sort of the whole table for some indexes.
+  bool AtFetchedFirst() const { return fresh_; }
   bool Eof() const { return eof_; }
   void Next();
 
@@ -148,6 +153,7 @@ class TTable {
   std::optional<std::size_t> index_;
   std::vector<TField> fields_;
   bool eof_ = true;
+  bool fresh_ = false;
 };
 
 }  // namespace table

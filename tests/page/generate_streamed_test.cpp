@@ -179,4 +179,47 @@ TEST_F(GenerateStreamedTest, SaveDialogComesAfterTheTableAsInTheHeldRoad) {
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{});
 }
 
+// Counts the orders fetched from a table, to see that an index order, maybe a
+// sort of the whole table, is fetched once per page.
+class CountingSource : public engine::TableSource {
+ public:
+  CountingSource(std::unique_ptr<engine::TableSource> inner, int& fetches) : inner_(std::move(inner)), fetches_(fetches) {}
+  const std::vector<engine::Column>& columns() const override { return inner_->columns(); }
+  const std::vector<engine::IndexDescription>& indexes() const override { return inner_->indexes(); }
+  std::unique_ptr<engine::Cursor> OpenCursor(std::optional<std::size_t> index) override {
+    if (index) ++fetches_;
+    return inner_->OpenCursor(index);
+  }
+  std::optional<int64_t> exact_count() override { return inner_->exact_count(); }
+  std::optional<int64_t> plain_count() override { return inner_->plain_count(); }
+
+ private:
+  std::unique_ptr<engine::TableSource> inner_;
+  int& fetches_;
+};
+
+TEST_F(GenerateStreamedTest, BothRoadsFetchTheIndexOrderOnce) {
+  AddTable("/d/t.db", 5);
+  int fetches = 0;
+  const table::TableOpener inner = tables.Opener();
+  table::TTable counted{"Table1", [&](const std::string& path, const std::string& kind) {
+                          return std::make_unique<CountingSource>(inner(path, kind), fetches);
+                        }};
+  page::GenerateComponents c{counted, OpenDialog1, SaveDialog1, regional};
+  page::EditTexts edits;
+  edits[page::kSortEdit] = "NAME";
+
+  OpenDialog1.Answer("/d/t.db");
+  SaveDialog1.Answer(dir.Path("held.html"));
+  page::Button1Click(c, edits);
+  EXPECT_EQ(fetches, 1);
+
+  OpenDialog1.Answer("/d/t.db");
+  SaveDialog1.Answer(dir.Path("streamed.html"));
+  page::GenerateStreamed(c, edits, page::OpenPageFile);
+  EXPECT_EQ(fetches, 2);
+  EXPECT_EQ(dir.Read("streamed.html"), dir.Read("held.html"));
+  EXPECT_NE(dir.Read("held.html").find("<td>name 99996</td>\r\n<td>city 4</td>"), std::string::npos);
+}
+
 }  // namespace

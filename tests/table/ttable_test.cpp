@@ -289,3 +289,25 @@ TEST_F(TTableTest, TableNameCannotChangeUnderAnOpenTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TTableTest, AtFetchedFirstUntilTheTableMoves) {
+  AddNames(tables, "/d/names.db");
+  EXPECT_FALSE(t.AtFetchedFirst());
+  t.SetTableName("/d/names.db");
+  t.Open();
+  EXPECT_TRUE(t.AtFetchedFirst());
+  t.Next();
+  EXPECT_FALSE(t.AtFetchedFirst());
+  t.SetIndexFieldNames("NAME");
+  EXPECT_TRUE(t.AtFetchedFirst());
+  EXPECT_EQ(t.Fields(0).value().text, "a");
+  t.Next();
+  t.First();
+  EXPECT_TRUE(t.AtFetchedFirst());
+  t.Close();
+  EXPECT_FALSE(t.AtFetchedFirst());
+}
+
+}  // namespace
