@@ -11,19 +11,19 @@ namespace {
 
 class DbaseCursor : public Cursor {
  public:
-  DbaseCursor(std::shared_ptr<const TableData> table, bool physical, std::vector<uint32_t> order)
-      : t_(std::move(table)), physical_(physical), order_(std::move(order)), buffers_(t_->columns.size()) {}
+  DbaseCursor(std::shared_ptr<const TableData> table, std::shared_ptr<const std::vector<uint32_t>> order)
+      : t_(std::move(table)), order_(std::move(order)), buffers_(t_->columns.size()) {}
 
   bool Next() override {
     record_ = nullptr;
     while (true) {
       uint64_t n = 0;
-      if (physical_) {
+      if (!order_) {
         if (position_ >= t_->header.records) return false;
         n = position_++;
       } else {
-        if (position_ >= order_.size()) return false;
-        n = order_[position_++] - 1;
+        if (position_ >= order_->size()) return false;
+        n = (*order_)[position_++] - 1;
       }
       if (t_->Deleted(n)) continue;
       record_ = t_->Record(n);
@@ -117,8 +117,7 @@ class DbaseCursor : public Cursor {
   }
 
   std::shared_ptr<const TableData> t_;
-  bool physical_;
-  std::vector<uint32_t> order_;
+  std::shared_ptr<const std::vector<uint32_t>> order_;
   std::vector<std::string> buffers_;
   uint64_t position_ = 0;
   const unsigned char* record_ = nullptr;
@@ -126,9 +125,9 @@ class DbaseCursor : public Cursor {
 
 }  // namespace
 
-std::unique_ptr<Cursor> MakeDbaseCursor(std::shared_ptr<const TableData> table, bool physical,
-                                        std::vector<uint32_t> order) {
-  return std::make_unique<DbaseCursor>(std::move(table), physical, std::move(order));
+std::unique_ptr<Cursor> MakeDbaseCursor(std::shared_ptr<const TableData> table,
+                                        std::shared_ptr<const std::vector<uint32_t>> order) {
+  return std::make_unique<DbaseCursor>(std::move(table), std::move(order));
 }
 
 }  // namespace engine::dbase

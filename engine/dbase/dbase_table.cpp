@@ -105,10 +105,12 @@ class DbaseTable : public TableSource {
   const std::vector<IndexDescription>& indexes() const override { return t_->indexes; }
 
   std::unique_ptr<Cursor> OpenCursor(std::optional<std::size_t> index) override {
-    if (!index) return MakeDbaseCursor(t_, true, {});
+    if (!index) return MakeDbaseCursor(t_, nullptr);
     if (*index >= t_->indexes.size()) {
       throw MakeError(status::kNoSuchIndex, "Index does not exist.", "Table", t_->path());
     }
+    if (walks_.size() != t_->indexes.size()) walks_.resize(t_->indexes.size());
+    if (walks_[*index]) return MakeDbaseCursor(t_, walks_[*index]);
     const TagInfo& tag = t_->index_file->tags()[*index];
     std::vector<uint32_t> order;
     try {
@@ -123,7 +125,8 @@ class DbaseTable : public TableSource {
       throw MakeError(status::kIndexOutOfDate, "Index is out of date.", "File", t_->index_file->path());
     }
     std::erase_if(order, [records](uint32_t r) { return r == 0 || r > records; });
-    return MakeDbaseCursor(t_, false, std::move(order));
+    walks_[*index] = std::make_shared<const std::vector<uint32_t>>(std::move(order));
+    return MakeDbaseCursor(t_, walks_[*index]);
   }
 
   std::optional<int64_t> exact_count() override {
@@ -140,6 +143,8 @@ class DbaseTable : public TableSource {
  private:
   std::shared_ptr<TableData> t_;
   std::optional<int64_t> exact_;
+  // Each tag is walked once; its record order serves every later cursor.
+  std::vector<std::shared_ptr<const std::vector<uint32_t>>> walks_;
 };
 
 }  // namespace

@@ -45,9 +45,9 @@ struct TableData {
   bool Deleted(uint64_t n) const { return *Record(n) == '*'; }
 };
 
-// The cursor over `table`'s records `order` (from 1), or over every record
-// in physical order when `order` is empty and `physical` is set.
-std::unique_ptr<Cursor> MakeDbaseCursor(std::shared_ptr<const TableData> table, bool physical,
-                                        std::vector<uint32_t> order);
+// The cursor over `table`'s records in physical order when `order` is null,
+// else over the records `order` lists (numbers from 1, inside the table).
+std::unique_ptr<Cursor> MakeDbaseCursor(std::shared_ptr<const TableData> table,
+                                        std::shared_ptr<const std::vector<uint32_t>> order);
 
 }  // namespace engine::dbase

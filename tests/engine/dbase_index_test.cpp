@@ -112,6 +112,7 @@ TEST(DbaseIndex, MultiLevelTreesWalkEveryLeafAndSkipDeletedRecords) {
     auto t = cdx ? OpenDbf(Table(0x30, 300, deleted), {{".CDX", BuildCdx(tags, 7)}})
                  : OpenDbf(Table(0x8B, 300, deleted), {{".MDX", BuildMdx(tags, 7)}});
     EXPECT_EQ(Names(*t, 0), NamesOf(order, deleted));
+    EXPECT_EQ(Names(*t, 0), NamesOf(order, deleted)) << "a second walk of the same tag";
     // The default order stays physical.
     EXPECT_EQ(ReadAll(*t).front()[0], "r1");
   }
@@ -230,9 +231,11 @@ TEST(DbaseIndex, DamagedTreesFailOnlyWhenTheirOrderIsAsked) {
     auto t = c.cdx ? OpenDbf(Table(0xF5, 3), {{".CDX", index}}) : OpenDbf(Table(0x8B, 3), {{".MDX", index}});
     ASSERT_EQ(t->indexes().size(), 1u);
     EXPECT_EQ(ReadAll(*t).size(), 3u);
-    EXPECT_EQ(WalkError(*t, 0), std::make_pair(engine::status::kCorruptIndex,
-                                               std::vector<std::string>{"Corrupt index.", c.cdx ? "File: /tables/t.CDX"
-                                                                                                : "File: /tables/t.MDX"}));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_EQ(WalkError(*t, 0), std::make_pair(engine::status::kCorruptIndex,
+                                                 std::vector<std::string>{"Corrupt index.", c.cdx ? "File: /tables/t.CDX"
+                                                                                                  : "File: /tables/t.MDX"}));
+    }
   }
 }
 
