@@ -22,6 +22,9 @@ namespace {
 constexpr int kMaxLinks = 40;
 // The largest single write(); Linux moves at most about 2 GiB per call anyway.
 constexpr std::size_t kMaxWrite = std::size_t{1} << 30;
+// A page written in pieces starts going to disk every so many bytes, so the
+// flush before the rename finds little left to do.
+constexpr off_t kWritebackStep = off_t{8} << 20;
 
 std::string FullPath(const std::string& path) {
   std::error_code ec;
@@ -135,6 +138,13 @@ void PageFile::Write(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw base::EWriteError();
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    written_ += n;
+  }
+  if (!temp_.empty() && written_ - writeback_from_ >= kWritebackStep) {
+    // Best effort: the disk works while the page goes on being composed; a
+    // failure still shows at the flush in Commit().
+    (void)::sync_file_range(fd_, writeback_from_, written_ - writeback_from_, SYNC_FILE_RANGE_WRITE);
+    writeback_from_ = written_;
   }
 }
 

@@ -36,9 +36,15 @@ class PageFile {
   int fd_ = -1;
   bool committed_ = false;
   bool replaces_ = false;    // a former file is there; its owner and bits go on
+  off_t written_ = 0;        // bytes in the new file
+  off_t writeback_from_ = 0; // where the bytes not yet sent on to the disk begin
+#if defined(_WIN32)
+  unsigned long attributes_ = 0;  // the former file's, given to the new one
+#else
   mode_t mode_ = 0;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
+#endif
 };
 
 }  // namespace page
