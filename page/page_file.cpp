@@ -20,11 +20,10 @@ namespace {
 
 // More than any real chain of links; past it stat() reports ELOOP.
 constexpr int kMaxLinks = 40;
-// The largest single write(); Linux moves at most about 2 GiB per call anyway.
-constexpr std::size_t kMaxWrite = std::size_t{1} << 30;
-// A page written in pieces starts going to disk every so many bytes, so the
-// flush before the rename finds little left to do.
-constexpr off_t kWritebackStep = off_t{8} << 20;
+// The written part of a page starts going to disk every so many bytes, so the
+// flush before the rename finds little left to do; a page held whole is
+// written in pieces of this size for the same reason.
+constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
 
 std::string FullPath(const std::string& path) {
   std::error_code ec;
@@ -134,17 +133,17 @@ void PageFile::Discard() noexcept {
 void PageFile::Write(std::string_view bytes) {
   if (fd_ < 0) throw base::EWriteError();
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), std::min(bytes.size(), kMaxWrite));
+    const ssize_t n = ::write(fd_, bytes.data(), std::min(bytes.size(), kWritebackStep));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw base::EWriteError();
     bytes.remove_prefix(static_cast<std::size_t>(n));
     written_ += n;
-  }
-  if (!temp_.empty() && written_ - writeback_from_ >= kWritebackStep) {
-    // Best effort: the disk works while the page goes on being composed; a
-    // failure still shows at the flush in Commit().
-    (void)::sync_file_range(fd_, writeback_from_, written_ - writeback_from_, SYNC_FILE_RANGE_WRITE);
-    writeback_from_ = written_;
+    if (!temp_.empty() && static_cast<std::size_t>(written_ - writeback_from_) >= kWritebackStep) {
+      // Best effort: the disk works while the page goes on; a failure still
+      // shows at the flush in Commit().
+      (void)::sync_file_range(fd_, writeback_from_, written_ - writeback_from_, SYNC_FILE_RANGE_WRITE);
+      writeback_from_ = written_;
+    }
   }
 }
 

@@ -247,4 +247,25 @@ TEST(PageFile, StreamedChunksLandOnlyOnCommit) {
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"page.html"});
 }
 
+// Past the size at which the written part starts going to disk early, the
+// file still holds every piece in order, and only once committed.
+TEST(PageFile, ALargePageInManyPiecesLandsWhole) {
+  ScratchDir dir;
+  dir.Write("page.html", "former page");
+  std::string expected;
+  {
+    page::PageFile file(dir.Path("page.html"));
+    for (int i = 0; i < 40; ++i) {
+      const std::string piece(300 * 1024 + i, static_cast<char>('a' + i % 26));
+      file.Write(piece);
+      expected += piece;
+    }
+    EXPECT_EQ(dir.Read("page.html"), "former page");
+    file.Commit();
+  }
+  ASSERT_GT(expected.size(), std::size_t{10} << 20);
+  EXPECT_TRUE(dir.Read("page.html") == expected);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"page.html"});
+}
+
 }  // namespace
