@@ -48,11 +48,12 @@ void OpenTableView::AppendText(std::size_t field, std::string& out) {
 }
 
 std::optional<std::size_t> OpenTableView::RecordCountHint() {
-  // A count the engine cannot give is no reason to fail a page: the walk will
-  // meet any real fault itself.
+  // The header's count reads no record, where an exact count may read them all
+  // and make the whole table resident before the walk. A count the engine
+  // cannot give is no reason to fail a page: the walk meets any real fault.
   try {
-    const int32_t count = table_.RecordCount();
-    if (count >= 0) return static_cast<std::size_t>(count);
+    const std::optional<int64_t> count = table_.HeaderRecordCount();
+    if (count && *count >= 0) return static_cast<std::size_t>(*count);
   } catch (const base::Exception&) {
   }
   return std::nullopt;

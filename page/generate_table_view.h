@@ -21,7 +21,7 @@ class OpenTableView : public TableView {
   // A BCD value the engine cannot deliver shows "BCD overflow" and the walk goes
   // on; any other read error passes through.
   void AppendText(std::size_t field, std::string& out) override;
-  // The table's record count.
+  // The record count of the table's header.
   std::optional<std::size_t> RecordCountHint() override;
 
  private:

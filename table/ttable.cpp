@@ -171,6 +171,15 @@ int32_t TTable::RecordCount() {
   return static_cast<int32_t>(*count);
 }
 
+std::optional<int64_t> TTable::HeaderRecordCount() {
+  if (!Active()) FailClosed();
+  try {
+    return source_->plain_count();
+  } catch (const engine::EngineError& e) {
+    throw ToDBEngineError(e);
+  }
+}
+
 Value TField::value() const {
   if (table_ == nullptr || !table_->Active()) {
     throw EDatabaseError((table_ ? table_->Name() : std::string("Table1")) +

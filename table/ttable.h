@@ -134,6 +134,10 @@ class TTable {
   // Records in the whole table: exact count, else plain count, else -1. Raises
   // "Cannot perform this operation on a closed dataset" on a closed table.
   int32_t RecordCount();
+  // The count the table's header gives (a dBASE one counts deleted records
+  // too), without reading any record; nullopt when there is none. Throws like
+  // RecordCount.
+  std::optional<int64_t> HeaderRecordCount();
 
  private:
   friend class TField;

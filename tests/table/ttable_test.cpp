@@ -310,4 +310,17 @@ TEST_F(TTableTest, AtFetchedFirstUntilTheTableMoves) {
   EXPECT_FALSE(t.AtFetchedFirst());
 }
 
+TEST_F(TTableTest, HeaderRecordCountIsThePlainCountAlone) {
+  auto d = AddNames(tables, "/d/names.db");
+  t.SetTableName("/d/names.db");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { t.HeaderRecordCount(); }),
+            "Table1: Cannot perform this operation on a closed dataset");
+  t.Open();
+  EXPECT_EQ(t.HeaderRecordCount(), std::nullopt);
+  d->exact_count = 3;
+  EXPECT_EQ(t.HeaderRecordCount(), std::nullopt);
+  d->plain_count = 4;
+  EXPECT_EQ(t.HeaderRecordCount(), std::optional<int64_t>{4});
+}
+
 }  // namespace
