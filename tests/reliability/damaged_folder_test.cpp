@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -128,14 +129,18 @@ TEST(DamagedFolder, EveryTableGivesItsPageOrOneReportAndTheRunExitsOne) {
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err.substr(0, 3000);
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err.substr(0, 3000);
 
+    // Report lines begin with the table as it was given; a message's further
+    // lines begin otherwise.
+    std::map<std::string, std::size_t> reports_of;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t colon = line.find(": ");
+      if (colon != std::string::npos) ++reports_of[line.substr(0, colon)];
+    }
     std::size_t failed = 0;
     std::size_t written = 0;
     for (const std::string& table : names) {
-      std::size_t reports = 0;
-      std::istringstream lines(r.err);
-      for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(table + ": ", 0) == 0) ++reports;
-      }
+      const std::size_t reports = reports_of.count(table) ? reports_of[table] : 0;
       const bool page = fs::exists(pages / (table.substr(0, table.find('.')) + ".html"));
       EXPECT_EQ(reports + (page ? 1 : 0), 1u) << table;
       failed += reports;

@@ -83,6 +83,18 @@ struct Case {
 TableFiles Dbase() { return reliability::DbaseFixture(); }
 TableFiles Fox() { return reliability::FoxFixture(); }
 TableFiles Paradox() { return reliability::ParadoxFixture(); }
+// Level 7 (68-byte header, 48-byte descriptors) and Visual FoxPro (a 263-byte
+// backlink after the terminator), no companions.
+TableFiles Level7() {
+  testing_support::DbfBuilder dbf(0x04, {{"NAME", 'C', 8}, {"N", 'I', 4}});
+  dbf.Record({"ann", std::string("\x80\0\0\x01", 4)});
+  return {"s.dbf", {{"s.dbf", dbf.Build()}}};
+}
+TableFiles Vfp() {
+  testing_support::DbfBuilder dbf(0x30, {{"NAME", 'C', 8}, {"N", 'I', 4}});
+  dbf.Record({"ann", std::string("\x01\0\0\0", 4)});
+  return {"v.dbf", {{"v.dbf", dbf.Build()}}};
+}
 
 std::function<void(TableFiles&)> Cut(const std::string& file, std::size_t size) {
   return [file, size](TableFiles& t) { t.files.at(file).resize(size); };
@@ -109,6 +121,11 @@ const std::vector<Case>& Cases() {
       {"dbf inside the first record", Dbase, Cut("t.dbf", 141), kStale, "t.mdx", 1},
       {"dbf after the first record", Dbase, Cut("t.dbf", 153), kStale, "t.mdx", 1},
       {"dbf without its end mark", Dbase, Cut("t.dbf", 201), "", "", 2},
+      {"level 7 inside its header", Level7, Cut("s.dbf", 50), kHeader, "s.dbf"},
+      {"level 7 inside a descriptor", Level7, Cut("s.dbf", 68 + 48 + 20), kHeader, "s.dbf"},
+      {"level 7 header alone", Level7, Cut("s.dbf", 68 + 2 * 48 + 1), "", "", 1},
+      {"vfp inside the backlink", Vfp, Cut("v.dbf", 32 + 2 * 32 + 1 + 100), kHeader, "v.dbf"},
+      {"vfp header alone", Vfp, Cut("v.dbf", 32 + 2 * 32 + 1 + 263), "", "", 1},
       // Header fields that disagree with each other or the file.
       {"dbf header length past the file", Dbase, [](TableFiles& t) { Put16(t.files.at("t.dbf"), 8, 0xFFF0); },
        kHeader, "t.dbf"},
