@@ -141,7 +141,9 @@ void PageFile::Write(std::string_view bytes) {
     if (!temp_.empty() && static_cast<std::size_t>(written_ - writeback_from_) >= kWritebackStep) {
       // Best effort: the disk works while the page goes on; a failure still
       // shows at the flush in Commit().
+#ifdef __linux__
       (void)::sync_file_range(fd_, writeback_from_, written_ - writeback_from_, SYNC_FILE_RANGE_WRITE);
+#endif
       writeback_from_ = written_;
     }
   }
