@@ -1,6 +1,10 @@
 #include "engine/engine.h"
 
+#if defined(_WIN32)
+#include <cstdlib>
+#else
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -16,6 +20,12 @@ namespace {
 // Reports name the table by its full path.
 std::string FullPath(const std::string& path) {
   if (path.empty()) return path;
+#if defined(_WIN32)
+  // Drive letters, either slash and the ANSI code page: the CRT knows them all.
+  char buffer[4096];
+  if (_fullpath(buffer, path.c_str(), sizeof buffer) == nullptr) return path;
+  return buffer;
+#else
   std::string full = path;
   if (path.front() != '/') {
     char buffer[4096];
@@ -23,6 +33,7 @@ std::string FullPath(const std::string& path) {
     full = std::string(buffer) + "/" + path;
   }
   return std::filesystem::path(full).lexically_normal().string();
+#endif
 }
 
 }  // namespace

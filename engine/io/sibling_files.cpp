@@ -12,8 +12,17 @@ struct SplitPath {
   std::string stem;    // the file name up to its last '.'
 };
 
+// Windows paths may use either slash.
+std::size_t LastSeparator(const std::string& path) {
+#if defined(_WIN32)
+  return path.find_last_of("/\\:");
+#else
+  return path.rfind('/');
+#endif
+}
+
 SplitPath Split(const std::string& path) {
-  const auto slash = path.rfind('/');
+  const auto slash = LastSeparator(path);
   SplitPath s;
   std::string name = path;
   if (slash != std::string::npos) {
@@ -81,7 +90,7 @@ class Memory : public SiblingFiles {
     const std::string ext = UpperAscii(extension);
     if (files_.find(ext) == files_.end()) return std::nullopt;
     const auto dot = table_path_.rfind('.');
-    const auto slash = table_path_.rfind('/');
+    const auto slash = LastSeparator(table_path_);
     const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (has_ext ? table_path_.substr(0, dot) : table_path_) + ext;
   }

@@ -1,0 +1,51 @@
+// The application object: its own top-level window of zero size at the centre
+// of the screen, which carries the task-bar button and the title "Lumtabra";
+// the message loop; and the error display through which every failure of a
+// command reaches the user.
+#pragma once
+
+#include <windows.h>
+#undef MessageBox
+
+#include <exception>
+#include <string>
+
+namespace app {
+
+class Application {
+ public:
+  explicit Application(HINSTANCE instance);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  HINSTANCE instance() const { return instance_; }
+  HWND Handle() const { return window_; }
+
+  // The title as the text of the application window; the error box reads it
+  // back from there.
+  void SetTitle(const std::string& cp1251);
+  std::string Title() const;
+
+  // The main window, owned by the application window; Tab moves between its
+  // controls while the loop runs.
+  void SetMainWindow(HWND window) { main_ = window; }
+
+  // Runs until WM_QUIT and returns its code.
+  int Run();
+
+  // Shows an exception that ended a command: nothing for EAbort, else the
+  // message with the full stop rule in an error box captioned with the title.
+  // Called from inside a window procedure, where it was caught: an exception
+  // cannot pass through the system's frames back to the loop.
+  void HandleException(std::exception_ptr error);
+  // The text the error box shows for an exception; empty optional for EAbort.
+  static bool ErrorText(std::exception_ptr error, std::string& text);
+
+ private:
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  HWND main_ = nullptr;
+};
+
+}  // namespace app
