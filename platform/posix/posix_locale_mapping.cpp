@@ -102,6 +102,10 @@ void AppendDateLiteral(std::string_view text, bool slash_is_separator, std::stri
 
 }  // namespace
 
+std::string ThousandsSeparator(std::string_view numeric, std::string_view monetary) {
+  return std::string((numeric.empty() ? monetary : numeric).substr(0, 1));
+}
+
 int PositiveCurrencyCode(int cs_precedes, int sep_by_space) {
   if (cs_precedes == CHAR_MAX || sep_by_space == CHAR_MAX) return 0;
   const bool blank = sep_by_space == 1;

@@ -4,7 +4,11 @@
 //
 //   value                     read from
 //   decimal separator         LC_NUMERIC decimal_point (its first character)
-//   thousands separator       LC_NUMERIC thousands_sep; empty gives ","
+//   thousands separator       LC_NUMERIC thousands_sep; when it is empty,
+//                             LC_MONETARY mon_thousands_sep (locales such as
+//                             pt_PT and bg_BG group only money, and with their
+//                             decimal comma a "," would read as a second
+//                             decimal point); both empty give ","
 //   currency symbol           LC_MONETARY currency_symbol
 //   currency decimals         frac_digits; CHAR_MAX gives 0
 //   positive currency code    p_cs_precedes, p_sep_by_space: symbol first and no
@@ -34,6 +38,10 @@
 #include <string_view>
 
 namespace platform {
+
+// The thousands separator of a locale's grouping texts (Windows-1251); empty
+// when the locale gives none.
+std::string ThousandsSeparator(std::string_view numeric, std::string_view monetary);
 
 // The Windows positive currency code of a locale's layout; CHAR_MAX values give 0.
 int PositiveCurrencyCode(int cs_precedes, int sep_by_space);

@@ -79,8 +79,9 @@ ports::RegionalSettings ReadCurrent() {
 
   const std::string decimal = text.ToCp1251(lc->decimal_point);
   if (!decimal.empty()) s.decimal_separator = FirstChar(decimal);
-  const std::string thousands = text.ToCp1251(lc->thousands_sep);
-  if (!thousands.empty()) s.thousands_separator = FirstChar(thousands);
+  const std::string thousands =
+      ThousandsSeparator(text.ToCp1251(lc->thousands_sep), text.ToCp1251(lc->mon_thousands_sep));
+  if (!thousands.empty()) s.thousands_separator = thousands;
 
   s.currency_symbol = text.CurrencyToCp1251(lc->currency_symbol);
   if (lc->frac_digits != CHAR_MAX) s.currency_decimals = lc->frac_digits;

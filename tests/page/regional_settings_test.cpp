@@ -13,6 +13,7 @@ using platform::LongTimeFromPosix;
 using platform::NegativeCurrencyCode;
 using platform::PositiveCurrencyCode;
 using platform::ShortDateFromPosix;
+using platform::ThousandsSeparator;
 
 TEST(RegionalMapping, PositiveCurrencyCodes) {
   EXPECT_EQ(PositiveCurrencyCode(1, 0), 0);  // $1.1
@@ -21,6 +22,23 @@ TEST(RegionalMapping, PositiveCurrencyCodes) {
   EXPECT_EQ(PositiveCurrencyCode(0, 1), 3);  // 1.1 $
   EXPECT_EQ(PositiveCurrencyCode(0, 2), 1);  // the blank goes beside the (absent) sign
   EXPECT_EQ(PositiveCurrencyCode(CHAR_MAX, CHAR_MAX), 0);
+}
+
+// Locales such as pt_PT, gl_ES, bg_BG and sr_RS group only money: with their
+// decimal comma the fall-back "," would make 1234,5 read "1,234,50".
+TEST(RegionalMapping, ThousandsSeparatorFallsBackToTheMonetaryOne) {
+  const struct {
+    const char* numeric;
+    const char* monetary;
+    const char* separator;
+  } cases[] = {
+      {",", ".", ","},      // the numeric one wins
+      {"", ".", "."},       // pt_PT, sr_RS
+      {"", "\xA0", "\xA0"},  // bg_BG: a narrow no-break space
+      {"", "", ""},         // none: the reader keeps ","
+      {"\xA0x", "", "\xA0"}, // one character: the first
+  };
+  for (const auto& c : cases) EXPECT_EQ(ThousandsSeparator(c.numeric, c.monetary), c.separator) << c.monetary;
 }
 
 // Each POSIX layout lands on the Windows code that writes the same order, with a
