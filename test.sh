@@ -24,9 +24,10 @@ LUMTABRA_BUILD_DIR="$build_dir" scripts/setup.sh
 if [ "$sanitize" -eq 1 ]; then
   LUMTABRA_BUILD_DIR="$sanitize_dir" LUMTABRA_CMAKE_ARGS="-DLUMTABRA_SANITIZE=ON" scripts/setup.sh
   # Any report fails its test: ASan and UBSan stop the program, LeakSanitizer
-  # ends it with an error. Only system libraries' leaks are suppressed.
+  # ends it with an error. Only system libraries' leaks are suppressed; they are
+  # told apart by full stacks.
   (cd "$sanitize_dir" &&
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0:strict_string_checks=1:detect_stack_use_after_return=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp" \
       ctest --output-on-failure -j "$(nproc)" ${args[@]+"${args[@]}"})
