@@ -127,25 +127,21 @@ int NegativeCurrencyCode(int cs_precedes, int sep_by_space, int sign_posn) {
 
 ShortDate ShortDateFromPosix(std::string_view d_fmt) {
   const std::string format = Expand(d_fmt, {});
-  // Literal runs and field letters in turn; the separator is known only once
-  // the first two fields are read.
+  // Literal runs, fields and weekday names in turn.
+  enum class Kind { kLiteral, kField, kWeekday };
   struct Piece {
     std::string text;
-    bool literal;
+    Kind kind;
   };
   std::vector<Piece> pieces;
-  ShortDate out;
-  int fields = 0;
+  bool has_field = false;
   auto literal = [&](char ch) {
-    if (pieces.empty() || !pieces.back().literal) pieces.push_back({{}, true});
+    if (pieces.empty() || pieces.back().kind != Kind::kLiteral) pieces.push_back({{}, Kind::kLiteral});
     pieces.back().text += ch;
   };
   auto field = [&](const char* letters) {
-    if (fields > 0 && out.separator.empty() && !pieces.empty() && pieces.back().literal) {
-      out.separator = pieces.back().text.substr(0, 1);
-    }
-    pieces.push_back({letters, false});
-    ++fields;
+    pieces.push_back({letters, Kind::kField});
+    has_field = true;
   };
   for (std::size_t i = 0; i < format.size();) {
     if (format[i] != '%') {
@@ -158,15 +154,67 @@ ShortDate ShortDateFromPosix(std::string_view d_fmt) {
       case 'd': field(c.no_padding ? "d" : "dd"); break;
       case 'e': field(c.zero_padding ? "dd" : "d"); break;
       case 'm': field(c.no_padding ? "m" : "mm"); break;
+      // A month's name has no pattern letter; left out, the date would lose
+      // its month ("%d. %b %Y" of nb_NO), so its number stands in.
+      case 'b':
+      case 'B':
+      case 'h': field("mm"); break;
       case 'y': field("yy"); break;
       case 'Y': field("yyyy"); break;
+      case 'a':
+      case 'A': pieces.push_back({{}, Kind::kWeekday}); break;
       case '%': literal('%'); break;
-      default: break;  // names of days and months and the rest have no pattern letter
+      default: break;  // centuries, eras and the rest have no pattern letter
     }
   }
-  if (fields == 0) return {};
-  for (const Piece& p : pieces) {
-    if (p.literal) {
+  if (!has_field) return {};
+
+  // A weekday is left out with the blanks and commas that join it to the date.
+  auto joins = [](const Piece& p) {
+    return p.kind == Kind::kLiteral && p.text.find_first_not_of(" ,") == std::string::npos;
+  };
+  bool dropped_weekday = false;
+  for (std::size_t k = 0; k < pieces.size();) {
+    if (pieces[k].kind != Kind::kWeekday) {
+      ++k;
+      continue;
+    }
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(k));
+    dropped_weekday = true;
+    if (k < pieces.size() && joins(pieces[k])) {
+      pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(k));
+    } else if (k > 0 && joins(pieces[k - 1])) {
+      pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(k - 1));
+      --k;
+    }
+  }
+  std::vector<Piece> merged;
+  for (Piece& p : pieces) {
+    if (p.kind == Kind::kLiteral && !merged.empty() && merged.back().kind == Kind::kLiteral) {
+      merged.back().text += p.text;
+    } else {
+      merged.push_back(std::move(p));
+    }
+  }
+  if (dropped_weekday) {
+    // What stood beside a weekday at either end joins nothing any more.
+    if (merged.front().kind == Kind::kLiteral) merged.front().text.erase(0, merged.front().text.find_first_not_of(' '));
+    if (merged.back().kind == Kind::kLiteral) {
+      const std::size_t last = merged.back().text.find_last_not_of(' ');
+      merged.back().text.erase(last == std::string::npos ? 0 : last + 1);
+    }
+  }
+
+  // The separator is the first character of the first literal between two fields.
+  ShortDate out;
+  for (std::size_t k = 1; k + 1 < merged.size() && out.separator.empty(); ++k) {
+    if (merged[k].kind == Kind::kLiteral && !merged[k].text.empty() && merged[k - 1].kind == Kind::kField &&
+        merged[k + 1].kind == Kind::kField) {
+      out.separator = merged[k].text.substr(0, 1);
+    }
+  }
+  for (const Piece& p : merged) {
+    if (p.kind == Kind::kLiteral) {
       // Without a separator the reader keeps the fall-back "/".
       AppendDateLiteral(p.text, out.separator.empty() || out.separator == "/", out.pattern);
     } else {

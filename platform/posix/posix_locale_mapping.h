@@ -22,7 +22,10 @@
 //                             the locale puts one anywhere; CHAR_MAX gives 0
 //   short date format and     LC_TIME D_FMT: %d -> dd, %e -> d, %m -> mm,
 //   date separator            %y -> yy, %Y -> yyyy, %D = %m/%d/%y, %F = %Y-%m-%d,
-//                             "-" or "_" flags drop the leading zero; other
+//                             "-" or "_" flags drop the leading zero; a month's
+//                             name (%b, %B, %h) -> mm, as a name would leave the
+//                             date without its month; a weekday (%a, %A) is left
+//                             out with the blanks and commas joining it; other
 //                             conversions are left out; literal text stays (quoted
 //                             where it holds pattern letters); the separator is the
 //                             first character of the first literal between fields

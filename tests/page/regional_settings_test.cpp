@@ -79,7 +79,13 @@ TEST(RegionalMapping, ShortDateFromDFmt) {
       {"%d. %m. %Y", "dd. mm. yyyy", "."},
       {"%d de %m de %Y", "dd 'd'e mm 'd'e yyyy", " "},
       {"%d.%m/%Y", "dd.mm'/'yyyy", "."},          // a "/" that is not the separator stays itself
-      {"%a %d %b %Y", " dd  yyyy", " "},          // names have no pattern letter
+      // A month's name becomes its number; a weekday goes with what joins it.
+      {"%a %d %b %Y", "dd mm yyyy", " "},
+      {"%d. %b %Y", "dd. mm yyyy", "."},          // nb_NO
+      {"%A, %B %d, %Y", "mm dd, yyyy", " "},      // en_HK
+      {"%a %e.%b %Y", "d.mm yyyy", "."},          // is_IS
+      {"%Y?%m?%d? %A", "yyyy?mm?dd?", "?"},       // zh_HK once in Windows-1251
+      {"%a? %d-%m-%Y", "? dd-mm-yyyy", "-"},      // ug_CN: a joint that is not a blank stays
       {"%%%d", "%dd", ""},
       {"%A", "", ""},
       {"", "", ""},
