@@ -1,6 +1,7 @@
 // lumtabra-cli over a folder of hundreds of damaged tables, made by seeded
 // mutation of small sound ones: the run ends, each table gives either its page
-// or one report line, and the exit status says that some failed.
+// (or description) or one report line, and the exit status says that some
+// failed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <random>
 #include <sstream>
 #include <string>
@@ -67,6 +69,7 @@ TableFiles Renamed(const TableFiles& t, const std::string& stem) {
 
 struct CliEnd {
   int status = -1;  // -1: killed by a signal, or by the time limit
+  std::string out;
   std::string err;
 };
 
@@ -75,10 +78,11 @@ CliEnd RunCliIn(const ScratchDir& scratch, const std::string& folder, const std:
   // A hang must fail the test, not the suite's time limit.
   std::string command = "cd " + Quote(folder) + " && LC_ALL=C.UTF-8 timeout -s KILL 240 " + Quote(LUMTABRA_CLI);
   for (const auto& a : args) command += " " + Quote(a);
-  command += " >/dev/null 2>" + Quote(scratch.Path("err.txt"));
+  command += " >" + Quote(scratch.Path("out.txt")) + " 2>" + Quote(scratch.Path("err.txt"));
   const int status = std::system(command.c_str());
   CliEnd r;
   r.status = WIFEXITED(status) && WEXITSTATUS(status) != 137 ? WEXITSTATUS(status) : -1;
+  r.out = scratch.Read("out.txt");
   r.err = scratch.Read("err.txt");
   return r;
 }
@@ -116,13 +120,16 @@ TEST(DamagedFolder, EveryTableGivesItsPageOrOneReportAndTheRunExitsOne) {
     names.push_back(t.table);
   }
 
-  // The default order, then an index order that only some tables have.
-  for (const std::vector<std::string>& flags : {std::vector<std::string>{}, std::vector<std::string>{"-s", "NAME"}}) {
-    SCOPED_TRACE(flags.empty() ? "default order" : "sorted by NAME");
+  // The default order, an index order that only some tables have, and the
+  // descriptions.
+  const std::vector<std::vector<std::string>> runs = {{"-o", pages.string()},
+                                                      {"-s", "NAME", "-o", pages.string()},
+                                                      {"--info"}};
+  for (const auto& flags : runs) {
+    SCOPED_TRACE(flags.front());
+    const bool info = flags.front() == "--info";
     for (const auto& entry : fs::directory_iterator(pages)) fs::remove(entry.path());
     std::vector<std::string> args = flags;
-    args.push_back("-o");
-    args.push_back(pages.string());
     args.insert(args.end(), names.begin(), names.end());
     const CliEnd r = RunCliIn(scratch, tables.string(), args);
     EXPECT_EQ(r.status, 1) << r.err.substr(0, 3000);
@@ -137,11 +144,15 @@ TEST(DamagedFolder, EveryTableGivesItsPageOrOneReportAndTheRunExitsOne) {
       const std::size_t colon = line.find(": ");
       if (colon != std::string::npos) ++reports_of[line.substr(0, colon)];
     }
+    std::set<std::string> described;
+    std::istringstream out_lines(r.out);
+    for (std::string line; std::getline(out_lines, line);) described.insert(line);
     std::size_t failed = 0;
     std::size_t written = 0;
     for (const std::string& table : names) {
       const std::size_t reports = reports_of.count(table) ? reports_of[table] : 0;
-      const bool page = fs::exists(pages / (table.substr(0, table.find('.')) + ".html"));
+      const bool page = info ? described.count(table) > 0
+                             : fs::exists(pages / (table.substr(0, table.find('.')) + ".html"));
       EXPECT_EQ(reports + (page ? 1 : 0), 1u) << table;
       failed += reports;
       written += page ? 1 : 0;

@@ -122,7 +122,9 @@ TEST(UntouchedTables, EveryOrderOfEveryCorpusTableLeavesItsFilesAsTheyWere) {
   // The default order of all tables, then each list with the tables it orders.
   args = {"-o", "-"};
   args.insert(args.end(), tables.begin(), tables.end());
-  ExpectNoSanitizerReport(cli_testing::RunCli(scratch, args));
+  const auto pages = cli_testing::RunCli(scratch, args);
+  ExpectNoSanitizerReport(pages);
+  EXPECT_NE(pages.out.find("</table>"), std::string::npos) << "no page was made";
   for (const auto& [list, ordered] : lists) {
     args = {"-o", "-", "-s", list};
     args.insert(args.end(), ordered.begin(), ordered.end());
