@@ -87,9 +87,13 @@ void CodePageConverter::Append(std::string_view text, std::string& out) const {
     case Mode::kIdentity:
       out.append(text);
       return;
-    case Mode::kTable:
-      for (char c : text) out.push_back(table_[static_cast<unsigned char>(c)]);
+    case Mode::kTable: {
+      const std::size_t start = out.size();
+      out.resize(start + text.size());
+      char* dst = out.data() + start;
+      for (std::size_t i = 0; i < text.size(); ++i) dst[i] = table_[static_cast<unsigned char>(text[i])];
       return;
+    }
     case Mode::kMultiByte:
       break;
   }

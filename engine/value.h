@@ -18,11 +18,13 @@ struct Date {
 // A decimal number as stored (binary-coded decimal): `count` digits, most
 // significant first, of which the last `scale` follow the decimal point. A
 // digit above 9 is kept as stored; the display rule decides what it means.
+// Only the first `count` digits are meaningful; the rest stay unset, since
+// zeroing them for every value made costs more than the whole decode.
 struct Decimal {
   bool negative = false;
   uint8_t count = 0;
   uint8_t scale = 0;
-  std::array<uint8_t, 64> digits{};
+  std::array<uint8_t, 64> digits;
 };
 
 enum class ValueType : uint8_t {
