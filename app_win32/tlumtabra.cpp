@@ -126,8 +126,19 @@ void TLumtabra::CreateControls() {
     const Place& p = kEdits[i];
     LE[i].edit = make("EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, p, p.top, p.width, p.height,
                       kFirstEdit + static_cast<UINT>(i));
-    LE[i].label = make("STATIC", Cp1251(p.caption), SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0, p,
-                       p.top - p.label_height - kLabelSpacing, p.label_width, p.label_height, 0);
+    // The label sizes itself to its caption in the window's font; the design's
+    // sizes are those of the font it was made with, kept when none is at hand.
+    const std::string caption = Cp1251(p.caption);
+    SIZE size{p.label_width, p.label_height};
+    if (HDC dc = GetDC(window_)) {
+      HGDIOBJ old = SelectObject(dc, font_);
+      SIZE measured{};
+      if (GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &measured)) size = measured;
+      SelectObject(dc, old);
+      ReleaseDC(window_, dc);
+    }
+    LE[i].label = make("STATIC", caption, SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0, p,
+                       p.top - size.cy - kLabelSpacing, size.cx, size.cy, 0);
   }
 }
 

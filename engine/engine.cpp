@@ -21,7 +21,10 @@ namespace {
 std::string FullPath(const std::string& path) {
   if (path.empty()) return path;
 #if defined(_WIN32)
-  // Drive letters, either slash and the ANSI code page: the CRT knows them all.
+  // A full path is named as it was given; a relative one is completed by the
+  // CRT, which knows drive letters, either slash and the ANSI code page.
+  const bool drive = path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  if (drive || path.rfind("\\\\", 0) == 0) return path;
   char buffer[4096];
   if (_fullpath(buffer, path.c_str(), sizeof buffer) == nullptr) return path;
   return buffer;

@@ -12,8 +12,9 @@ namespace {
 // Records composed before the page's size is estimated from them.
 constexpr std::size_t kSampleRecords = 256;
 // Past this a count is more likely a damaged header than a page anyone holds
-// whole; such a page just grows.
-constexpr std::size_t kMaxRoom = std::size_t{4} << 30;
+// whole; such a page just grows. A 32-bit process has no 4 GiB to give (the
+// shift would wrap to 0 there and no page would ever get its room).
+constexpr std::size_t kMaxRoom = sizeof(std::size_t) > 4 ? std::size_t{4} << 30 : std::size_t{1} << 30;
 
 // Room for the rest of a held page, estimated from its first records with a
 // margin. Room never touched costs no memory, a copy while growing costs the

@@ -16,8 +16,10 @@ namespace {
 constexpr std::size_t kMaxWrite = std::size_t{1} << 30;
 
 // Paths are the system's ANSI code page throughout, so they go into messages as
-// they are.
+// they are; a full path stays as it was given.
 std::string FullPath(const std::string& path) {
+  const bool drive = path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  if (drive || path.rfind("\\\\", 0) == 0) return path;
   char buffer[MAX_PATH * 4];
   const DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
   if (n == 0 || n >= sizeof buffer) return path;
