@@ -1,0 +1,32 @@
+# The Debian package: cd BUILD && cpack -G DEB. Its dependencies are worked out
+# by dpkg-shlibdeps from the libraries the programs link, so they carry
+# Debian's own package names and versions.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumtabra)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Lumtabra)
+set(LUMTABRA_MAINTAINER "Lumtabra developers <lumtabra@localhost>" CACHE STRING
+  "The Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT ${LUMTABRA_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Paradox and dBASE tables to static HTML pages")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The view command hands the page to xdg-open; Qt's translations give the
+# dialogs the user's language. Both are wanted, neither is needed to run.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Paradox and dBASE tables to static HTML pages
+ Lumtabra turns one Paradox (.db), dBASE-family (.dbf: dBASE III to level 7,
+ FoxPro, Visual FoxPro) or schema-described text table into a static HTML page:
+ a header row with the field names and one row per record, shaped by page
+ settings (title, colours, background pictures, heading, border, width,
+ padding, spacing, alignment) and ordered by one of the table's indexes.
+ .
+ It comes as a Qt window, lumtabra, and a command-line twin, lumtabra-cli,
+ for scripts and batch work.")
+
+include(CPack)

@@ -1,0 +1,56 @@
+# Install rules for a Linux desktop, and the Debian package (cpack.cmake):
+#   cmake --install BUILD --prefix /usr        (DESTDIR honoured)
+#   cd BUILD && cpack -G DEB
+if(WIN32 OR APPLE)
+  return()
+endif()
+include(GNUInstallDirs)
+
+set(lumtabra_packaging ${CMAKE_CURRENT_LIST_DIR})
+
+# Man pages go in gzipped, as Debian wants them; -n keeps the name and time out
+# of the header so the package is the same from one build to the next.
+find_program(LUMTABRA_GZIP gzip)
+function(lumtabra_man_page page)
+  set(source ${lumtabra_packaging}/${page})
+  if(LUMTABRA_GZIP)
+    set(built ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page}.gz)
+    add_custom_command(OUTPUT ${built}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packaging
+      COMMAND ${LUMTABRA_GZIP} -9nc ${source} > ${built}
+      DEPENDS ${source} VERBATIM)
+    string(REPLACE "." "_" target lumtabra_man_${page})
+    add_custom_target(${target} ALL DEPENDS ${built})
+    install(FILES ${built} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endfunction()
+
+install(TARGETS lumtabra-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+lumtabra_man_page(lumtabra-cli.1)
+
+if(TARGET lumtabra)
+  # Trenvolis serves only the window, so it stays out of the shared library
+  # path: a folder of its own, found through an RPATH relative to the program,
+  # so an installed tree still works after it is moved.
+  set(lumtabra_private_libdir ${CMAKE_INSTALL_LIBDIR}/lumtabra)
+  file(RELATIVE_PATH lumtabra_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${lumtabra_private_libdir})
+  set_target_properties(lumtabra PROPERTIES INSTALL_RPATH "$ORIGIN/${lumtabra_bin_to_lib}")
+  install(TARGETS lumtabra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS trenvolis LIBRARY DESTINATION ${lumtabra_private_libdir}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  lumtabra_man_page(lumtabra.1)
+
+  install(FILES ${lumtabra_packaging}/lumtabra.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # Paradox tables get a MIME type of their own, so file managers offer the window.
+  install(FILES ${lumtabra_packaging}/lumtabra-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+    RENAME lumtabra.xml)
+  foreach(size 16 32 48 64 128 256)
+    install(FILES ${lumtabra_packaging}/icons/lumtabra-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME lumtabra.png)
+  endforeach()
+  install(FILES ${lumtabra_packaging}/icons/lumtabra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+include(${lumtabra_packaging}/cpack.cmake)
