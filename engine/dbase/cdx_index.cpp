@@ -65,6 +65,8 @@ class CdxFile : public IndexFile {
     } catch (const bytes::OutOfRange&) {
       throw DamagedIndex();
     }
+    // The order is held now; the index pages are not read again for it.
+    file_->Release(0, view_.size());
     std::vector<uint32_t> records;
     records.reserve(entries.size());
     for (const LeafEntry& e : entries) records.push_back(e.record);

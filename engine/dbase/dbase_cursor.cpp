@@ -1,6 +1,7 @@
 // A forward cursor over a dBASE-family table: values decoded in place from the
 // mapped record, texts converted into one reused buffer per column.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/dbase/dbase_table_data.h"
@@ -12,7 +13,10 @@ namespace {
 class DbaseCursor : public Cursor {
  public:
   DbaseCursor(std::shared_ptr<const TableData> table, std::shared_ptr<const std::vector<uint32_t>> order)
-      : t_(std::move(table)), order_(std::move(order)), buffers_(t_->columns.size()) {}
+      : t_(std::move(table)), order_(std::move(order)), buffers_(t_->columns.size()),
+        released_(t_->header.header_length) {
+    if (order_) floors_ = Floors(*order_);
+  }
 
   bool Next() override {
     record_ = nullptr;
@@ -21,8 +25,10 @@ class DbaseCursor : public Cursor {
       if (!order_) {
         if (position_ >= t_->header.records) return false;
         n = position_++;
+        ReleaseBefore(n);
       } else {
         if (position_ >= order_->size()) return false;
+        if (position_ % kFloorStride == 0) ReleaseBefore(floors_[position_ / kFloorStride] - 1);
         n = (*order_)[position_++] - 1;
       }
       if (t_->Deleted(n)) continue;
@@ -94,6 +100,33 @@ class DbaseCursor : public Cursor {
   }
 
  private:
+  // The records walked past go back to the system in steps of this many bytes,
+  // so a long walk keeps a bounded part of the mapped table in memory.
+  static constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
+  static constexpr std::size_t kFloorStride = 4096;
+
+  // For every stride of an order, the lowest record it or any later stride
+  // visits: what lies below is never read again. An order that climbs through
+  // the table (a tag on a counter, a date of entry) thus frees memory as it goes;
+  // a scattered one keeps the table.
+  static std::vector<uint32_t> Floors(const std::vector<uint32_t>& order) {
+    std::vector<uint32_t> floors((order.size() + kFloorStride - 1) / kFloorStride);
+    uint32_t low = UINT32_MAX;
+    for (std::size_t i = order.size(); i-- > 0;) {
+      low = std::min(low, order[i]);
+      if (i % kFloorStride == 0) floors[i / kFloorStride] = low;
+    }
+    return floors;
+  }
+
+  // Releases the records below record `n` once a step's worth has gathered.
+  void ReleaseBefore(uint64_t n) {
+    const uint64_t offset = t_->header.header_length + n * t_->header.record_length;
+    if (offset < released_ + kReleaseStep) return;
+    t_->data->Release(static_cast<std::size_t>(released_), static_cast<std::size_t>(offset - released_));
+    released_ = offset;
+  }
+
   bool NullFlag(int bit) const {
     const FieldDescriptor& flags = t_->header.fields[static_cast<std::size_t>(t_->header.null_flags_field)];
     return (record_[flags.offset + static_cast<unsigned>(bit) / 8] >> (bit % 8)) & 1;
@@ -121,6 +154,8 @@ class DbaseCursor : public Cursor {
   std::vector<std::string> buffers_;
   uint64_t position_ = 0;
   const unsigned char* record_ = nullptr;
+  std::vector<uint32_t> floors_;
+  uint64_t released_;  // bytes below this offset have been released
 };
 
 }  // namespace

@@ -61,6 +61,8 @@ class MdxFile : public IndexFile {
       Walker w{view_, block_size_, view_.U16LE(header + 18), {}, 0, view_.size() / kPage + 1};
       if (w.entry_length < 4 || w.block_size < 8 + w.entry_length) throw DamagedIndex();
       w.Visit(view_.U32LE(header), 0);
+      // The order is held now; the index pages are not read again for it.
+      file_->Release(0, view_.size());
       return std::move(w.records);
     } catch (const bytes::OutOfRange&) {
       throw DamagedIndex();

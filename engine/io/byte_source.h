@@ -16,6 +16,13 @@ class ByteSource {
   virtual std::span<const unsigned char> bytes() const = 0;
   // The file's full path (file system encoding), for error reports.
   virtual const std::string& path() const = 0;
+  // The reader is done with these bytes for now: a mapped file may give back the
+  // memory of the whole pages inside the range. The bytes stay readable (they come
+  // back from the file when read again), so releasing too much costs only time.
+  virtual void Release(std::size_t offset, std::size_t length) const {
+    (void)offset;
+    (void)length;
+  }
 };
 
 // Maps `path` read-only. Throws EngineError: "Table does not exist." (or "File

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/engine_error.h"
@@ -21,6 +22,18 @@ class Mapped : public ByteSource {
   }
   std::span<const unsigned char> bytes() const override { return {data_, size_}; }
   const std::string& path() const override { return path_; }
+  void Release(std::size_t offset, std::size_t length) const override {
+    if (offset >= size_ || length == 0) return;
+    length = std::min(length, size_ - offset);
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // Only whole pages inside the range: a neighbour's bytes may still be in use.
+    const std::size_t begin = (offset + page - 1) / page * page;
+    const std::size_t end = (offset + length) / page * page;
+    if (begin >= end) return;
+    // The mapping is private and never written, so dropping its pages loses
+    // nothing; a failure only leaves them resident.
+    (void)madvise(const_cast<unsigned char*>(data_) + begin, end - begin, MADV_DONTNEED);
+  }
 
  private:
   std::string path_;
