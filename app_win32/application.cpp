@@ -75,7 +75,8 @@ void Application::HandleException(std::exception_ptr error) {
   if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
   std::string text;
   if (!ErrorText(error, text)) return;
-  platform::Win32MessageBox box(window_, main_);
+  platform::Win32MessageBox system_box(window_, main_);
+  ports::MessageBox& box = error_box_ != nullptr ? *error_box_ : system_box;
   box.Show(text, Title(), ports::MessageIcon::kError);
 }
 

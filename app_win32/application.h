@@ -10,6 +10,10 @@
 #include <exception>
 #include <string>
 
+namespace ports {
+class MessageBox;
+}
+
 namespace app {
 
 class Application {
@@ -39,10 +43,14 @@ class Application {
   // Called from inside a window procedure, where it was caught: an exception
   // cannot pass through the system's frames back to the loop.
   void HandleException(std::exception_ptr error);
-  // The text the error box shows for an exception; empty optional for EAbort.
+  // The text the error box shows for an exception; false for EAbort, which
+  // shows nothing.
   static bool ErrorText(std::exception_ptr error, std::string& text);
+  // Tests show the error box here instead; null is the system's box.
+  void SetErrorBox(ports::MessageBox* box) { error_box_ = box; }
 
  private:
+  ports::MessageBox* error_box_ = nullptr;
   HINSTANCE instance_;
   HWND window_ = nullptr;
   HWND main_ = nullptr;

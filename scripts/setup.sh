@@ -18,6 +18,17 @@ PACKAGES=(
   xdg-utils
 )
 
+# The Windows road (`setup.sh --windows`, from `test.sh --windows`) also needs
+# the mingw-w64 cross compiler and 32-bit Wine to run what it builds.
+WINDOWS_PACKAGES=(
+  g++-mingw-w64-i686-posix mingw-w64-i686-dev
+  wine wine32:i386
+  python3
+)
+if [ "${1:-}" = "--windows" ]; then
+  PACKAGES+=("${WINDOWS_PACKAGES[@]}")
+fi
+
 sudo_if_needed() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
@@ -30,6 +41,9 @@ for p in "${PACKAGES[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}" >&2
+  if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    sudo_if_needed dpkg --add-architecture i386
+  fi
   sudo_if_needed apt-get update -qq
   sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi

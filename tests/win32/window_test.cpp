@@ -1,0 +1,200 @@
+// The Win32 window under Wine: its design, tab order, commands and error display.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#undef MessageBox
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_win32/application.h"
+#include "app_win32/tlumtabra.h"
+#include "base/cp1251.h"
+#include "base/exception.h"
+#include "platform/ports/shell_open.h"
+#include "tests/support/dbf_builder.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/scripted_dialog.h"
+
+namespace {
+
+struct Shown {
+  std::string text, caption;
+  ports::MessageIcon icon;
+};
+
+class RecordingBox : public ports::MessageBox {
+ public:
+  void Show(const std::string& text, const std::string& caption, ports::MessageIcon icon) override {
+    shown.push_back({text, caption, icon});
+  }
+  std::vector<Shown> shown;
+};
+
+class RecordingShell : public ports::ShellOpen {
+ public:
+  void Open(const std::string& path) override { opened.push_back(path); }
+  std::vector<std::string> opened;
+};
+
+std::string Text(HWND window) {
+  char buffer[512];
+  const int n = GetWindowTextA(window, buffer, sizeof buffer);
+  return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+RECT InClient(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    application = std::make_unique<app::Application>(GetModuleHandleA(nullptr));
+    if (application->Handle() == nullptr) GTEST_SKIP() << "no window station to create windows on";
+    application->SetTitle("Lumtabra");
+    window = std::make_unique<TLumtabra>(*application);
+    application->SetMainWindow(window->Handle());
+    application->SetErrorBox(&errors);
+    window->SetPorts({&open, &save, &box, &shell});
+  }
+
+  std::unique_ptr<app::Application> application;
+  std::unique_ptr<TLumtabra> window;
+  RecordingBox errors, box;
+  RecordingShell shell;
+  testing_support::ScriptedDialog open, save;
+};
+
+TEST_F(WindowTest, DesignedPlaceSizeAndCaptions) {
+  RECT r;
+  GetWindowRect(window->Handle(), &r);
+  EXPECT_EQ(r.left, 192);
+  EXPECT_EQ(r.top, 114);
+  EXPECT_EQ(r.right - r.left, 435);
+  EXPECT_EQ(r.bottom - r.top, 384);
+  EXPECT_EQ(Text(window->Handle()), "Lumtabra 2.0");
+  EXPECT_EQ(application->Title(), "Lumtabra");
+  // The task-bar button belongs to the application window, which owns the main one.
+  EXPECT_EQ(GetWindow(window->Handle(), GW_OWNER), application->Handle());
+
+  struct Control {
+    HWND h;
+    const char* caption;
+    int left, top, width, height;
+  };
+  const Control buttons[] = {
+      {window->Button1, "Генерировать", 208, 288, 105, 25},
+      {window->Button2, "Просмотреть", 320, 288, 97, 25},
+      {window->Button3, "Очистить всё", 200, 320, 81, 25},
+      {window->BitBtn1, "Выход", 288, 320, 121, 25},
+  };
+  for (const Control& c : buttons) {
+    SCOPED_TRACE(c.caption);
+    const RECT b = InClient(c.h);
+    EXPECT_EQ(Text(c.h), base::Utf8ToCp1251(c.caption));
+    EXPECT_EQ(b.left, c.left);
+    EXPECT_EQ(b.top, c.top);
+    EXPECT_EQ(b.right - b.left, c.width);
+    EXPECT_EQ(b.bottom - b.top, c.height);
+  }
+  // Two edits, one from each column, with their labels 3 pixels above them.
+  const Control edits[] = {{window->LE[1].edit, "Заголовок", 8, 24, 185, 21},
+                           {window->LE[8].edit, "Расстояние от текста в ячейке до рамки", 208, 184, 209, 21}};
+  for (const Control& c : edits) {
+    SCOPED_TRACE(c.caption);
+    const RECT e = InClient(c.h);
+    EXPECT_EQ(e.left, c.left);
+    EXPECT_EQ(e.top, c.top);
+    EXPECT_EQ(e.right - e.left, c.width);
+    EXPECT_EQ(e.bottom - e.top, c.height);
+    const TLabeledEdit& le = c.h == window->LE[1].edit ? window->LE[1] : window->LE[8];
+    const RECT l = InClient(le.label);
+    EXPECT_EQ(Text(le.label), base::Utf8ToCp1251(c.caption));
+    EXPECT_EQ(l.left, c.left);
+    EXPECT_EQ(l.bottom, c.top - 3);
+    EXPECT_EQ(Text(le.edit), "");
+  }
+}
+
+TEST_F(WindowTest, TabRunsThroughTheButtonsThenTheEditsByNumber) {
+  std::vector<HWND> expected = {window->Button2, window->Button3, window->BitBtn1};
+  for (const TLabeledEdit& e : window->LE) expected.push_back(e.edit);
+  expected.push_back(window->Button1);
+  HWND at = window->Button1;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    at = GetNextDlgTabItem(window->Handle(), at, FALSE);
+    EXPECT_EQ(at, expected[i]) << "step " << i;
+  }
+  EXPECT_EQ(GetNextDlgTabItem(window->Handle(), window->Button1, TRUE), window->LE[14].edit);
+}
+
+TEST_F(WindowTest, ClearAllEmptiesEveryEditAndNothingElse) {
+  for (const TLabeledEdit& e : window->LE) SetWindowTextA(e.edit, "x");
+  save.FileName = "C:\\page.html";
+  window->Guarded(&TLumtabra::Button3Click);
+  for (const TLabeledEdit& e : window->LE) EXPECT_EQ(e.Text(), "");
+  EXPECT_EQ(save.FileName, "C:\\page.html");
+  EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(WindowTest, ErrorsReachTheErrorBoxWithTheFullStopAndTheTitle) {
+  SetWindowTextA(window->LE[0].edit, "kept");
+  // View on a closed table, then generate with nothing chosen.
+  window->Guarded(&TLumtabra::Button2Click);
+  window->Guarded(&TLumtabra::Button1Click);
+  ASSERT_EQ(errors.shown.size(), 2u);
+  EXPECT_EQ(errors.shown[0].text, "Table1: Cannot perform this operation on a closed dataset.");
+  EXPECT_EQ(errors.shown[1].text, "Table1: Missing TableName property.");
+  for (const Shown& s : errors.shown) {
+    EXPECT_EQ(s.caption, "Lumtabra");
+    EXPECT_EQ(s.icon, ports::MessageIcon::kError);
+  }
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_TRUE(shell.opened.empty());
+  EXPECT_EQ(window->LE[0].Text(), "kept");
+  EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+
+  std::string text;
+  EXPECT_FALSE(app::Application::ErrorText(std::make_exception_ptr(base::EAbort()), text));
+}
+
+TEST_F(WindowTest, GenerateThenViewThroughTheWindow) {
+  testing_support::ScratchDir dir;
+  dir.Write("t.dbf", testing_support::DbfBuilder(0x03, {{"NAME", 'C', 8}}).Record({"one"}).Record({"two"}).Build());
+  SetWindowTextA(window->LE[1].edit, "Title");
+  open.Answer(dir.Path("t.dbf"));
+  save.Answer(dir.Path("t.html"));
+  window->Guarded(&TLumtabra::Button1Click);
+  window->Guarded(&TLumtabra::Button2Click);
+  ASSERT_TRUE(errors.shown.empty()) << errors.shown[0].text;
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, base::Utf8ToCp1251("Число записей в таблице равно 2"));
+  EXPECT_EQ(box.shown[0].caption, base::Utf8ToCp1251("Количество записей"));
+  EXPECT_EQ(shell.opened, std::vector<std::string>{dir.Path("t.html")});
+  EXPECT_NE(GetFileAttributesA(dir.Path("t.html").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  window->Guarded(&TLumtabra::N1Click);
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(box.shown[1].caption, base::Utf8ToCp1251("Автор"));
+  EXPECT_EQ(box.shown[1].icon, ports::MessageIcon::kNone);
+}
+
+// The regional values are those read at start-up until the system announces a
+// change.
+TEST_F(WindowTest, RegionalValuesAreReadAgainOnSettingChange) {
+  char before[16] = {};
+  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, before, sizeof before);
+  const std::string other = std::string(before) == "," ? "." : ",";
+  ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, other.c_str()));
+  EXPECT_EQ(window->Regional().Read().decimal_separator, std::string(before).substr(0, 1));
+  SendMessageA(window->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("intl"));
+  EXPECT_EQ(window->Regional().Read().decimal_separator, other);
+  SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, before);
+}
+
+}  // namespace
