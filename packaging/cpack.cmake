@@ -19,14 +19,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The view command hands the page to xdg-open; Qt's translations give the
 # dialogs the user's language. Both are wanted, neither is needed to run.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Paradox and dBASE tables to static HTML pages
- Lumtabra turns one Paradox (.db), dBASE-family (.dbf: dBASE III to level 7,
- FoxPro, Visual FoxPro) or schema-described text table into a static HTML page:
- a header row with the field names and one row per record, shaped by page
- settings (title, colours, background pictures, heading, border, width,
- padding, spacing, alignment) and ordered by one of the table's indexes.
- .
- It comes as a Qt window, lumtabra, and a command-line twin, lumtabra-cli,
- for scripts and batch work.")
+# The summary above becomes the first line; CPack indents the rest and marks
+# the empty line between paragraphs.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumtabra turns one Paradox (.db), dBASE-family (.dbf: dBASE III to level 7,
+FoxPro, Visual FoxPro) or schema-described text table into a static HTML page:
+a header row with the field names and one row per record, shaped by page
+settings (title, colours, background pictures, heading, border, width,
+padding, spacing, alignment) and ordered by one of the table's indexes.
+
+It comes as a Qt window, lumtabra, and a command-line twin, lumtabra-cli,
+for scripts and batch work.")
 
 include(CPack)
