@@ -1,5 +1,5 @@
 // Opens a mutated dBASE-family table with a memo and an index file beside it,
-// then walks every record in every order and reads every value.
+// and walks the generate command's whole road.
 //
 // Input: byte 0 = flags (bit 0: the memo is an .fpt, else a .dbt; bit 1: the
 // index is a .cdx, else an .mdx; bit 2: open as the FoxPro kind), then a
@@ -8,14 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/dbase/dbase_table.h"
-#include "engine/engine_error.h"
 #include "engine/io/byte_source.h"
 #include "engine/io/sibling_files.h"
+#include "fuzz/fuzz_road.h"
 
 namespace {
 
@@ -27,17 +26,6 @@ std::vector<unsigned char> Take(const uint8_t*& data, std::size_t& size) {
   data += length;
   size -= length;
   return out;
-}
-
-void Walk(engine::TableSource& table, std::optional<std::size_t> index) {
-  auto cursor = table.OpenCursor(index);
-  volatile unsigned sink = 0;
-  while (cursor->Next()) {
-    for (std::size_t c = 0; c < table.columns().size(); ++c) {
-      const engine::Value v = cursor->Get(c);
-      for (char ch : v.text) sink = sink + static_cast<unsigned char>(ch);
-    }
-  }
 }
 
 }  // namespace
@@ -54,23 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::map<std::string, std::vector<unsigned char>> siblings;
   if (!memo.empty()) siblings[(flags & 1) ? ".FPT" : ".DBT"] = std::move(memo);
   if (!index.empty()) siblings[(flags & 2) ? ".CDX" : ".MDX"] = std::move(index);
-  try {
-    auto table = engine::dbase::OpenDbaseTable(engine::io::MemorySource(std::move(dbf), path),
-                                               engine::io::MemorySiblings(path, std::move(siblings)),
-                                               (flags & 4) != 0);
-    table->exact_count();
-    table->plain_count();
-    for (std::optional<std::size_t> order = std::nullopt;;) {
-      try {
-        Walk(*table, order);
-      } catch (const engine::EngineError&) {
-        // "Corrupt index." and "Index is out of date." are answers, not faults.
-      }
-      const std::size_t next = order ? *order + 1 : 0;
-      if (next >= table->indexes().size()) break;
-      order = next;
-    }
-  } catch (const engine::EngineError&) {
-  }
+  const bool foxpro = (flags & 4) != 0;
+  const auto make = [&] {
+    return engine::dbase::OpenDbaseTable(engine::io::MemorySource(dbf, path), engine::io::MemorySiblings(path, siblings),
+                                         foxpro);
+  };
+  fuzz_road::Walk(make, path);
   return 0;
 }

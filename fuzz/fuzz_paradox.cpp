@@ -1,5 +1,5 @@
 // Opens a mutated Paradox table with a primary index, a blob file and one
-// secondary index beside it, then walks every order and reads every value.
+// secondary index beside it, and walks the generate command's whole road.
 //
 // Input: u8 index kind (even: .X02, odd: .XG0), then four u32 little-endian
 // lengths (.db, .px, .mb, index), then the four files' bytes in that order. A
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_error.h"
 #include "engine/io/byte_source.h"
 #include "engine/io/sibling_files.h"
 #include "engine/paradox/paradox_table.h"
+#include "fuzz/fuzz_road.h"
 
 namespace {
 
@@ -41,28 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!parts[1].empty()) siblings[".PX"] = parts[1];
   if (!parts[2].empty()) siblings[".MB"] = parts[2];
   if (!parts[3].empty()) siblings[index_ext] = parts[3];
-  try {
-    auto table = engine::paradox::OpenParadoxTable(engine::io::MemorySource(parts[0], "/fuzz/T.DB"),
-                                                   engine::io::MemorySiblings("/fuzz/T.DB", std::move(siblings)));
-    const std::size_t columns = table->columns().size();
-    (void)table->exact_count();
-    (void)table->plain_count();
-    for (std::size_t i = 0; i <= table->indexes().size(); ++i) {
-      try {
-        auto cursor = table->OpenCursor(i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1));
-        while (cursor->Next()) {
-          for (std::size_t c = 0; c < columns; ++c) {
-            const engine::Value v = cursor->Get(c);
-            // Touch text bytes so a view into freed or foreign memory shows.
-            volatile char sink = 0;
-            for (char ch : v.text) sink = static_cast<char>(sink ^ ch);
-            (void)sink;
-          }
-        }
-      } catch (const engine::EngineError&) {
-      }
-    }
-  } catch (const engine::EngineError&) {
-  }
+  const auto make = [&] {
+    return engine::paradox::OpenParadoxTable(engine::io::MemorySource(parts[0], "/fuzz/T.DB"),
+                                             engine::io::MemorySiblings("/fuzz/T.DB", siblings));
+  };
+  fuzz_road::Walk(make, "/fuzz/T.DB");
   return 0;
 }

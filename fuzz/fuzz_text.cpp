@@ -1,19 +1,18 @@
-// Opens a mutated text table with its schema file beside it, then walks every
-// record and reads every value.
+// Opens a mutated text table with its schema file beside it and walks the
+// generate command's whole road.
 //
 // Input: a uint32 little-endian length and the .sch file, then the rest is the
 // .txt file. The length is cut to what the input holds.
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/engine_error.h"
 #include "engine/io/byte_source.h"
 #include "engine/io/sibling_files.h"
 #include "engine/text/text_table.h"
+#include "fuzz/fuzz_road.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   uint32_t length = 0;
@@ -22,20 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<unsigned char> schema(data, data + length);
   std::vector<unsigned char> text(data + length, data + size);
   const std::string path = "/fuzz/t.txt";
-  try {
-    auto table = engine::text::OpenTextTable(engine::io::MemorySource(std::move(text), path),
-                                             engine::io::MemorySiblings(path, {{".SCH", std::move(schema)}}));
-    table->exact_count();
-    table->plain_count();
-    auto cursor = table->OpenCursor(std::nullopt);
-    volatile unsigned sink = 0;
-    while (cursor->Next()) {
-      for (std::size_t c = 0; c < table->columns().size(); ++c) {
-        const engine::Value v = cursor->Get(c);
-        for (char ch : v.text) sink = sink + static_cast<unsigned char>(ch);
-      }
-    }
-  } catch (const engine::EngineError&) {
-  }
+  const std::map<std::string, std::vector<unsigned char>> siblings{{".SCH", std::move(schema)}};
+  const auto make = [&] {
+    return engine::text::OpenTextTable(engine::io::MemorySource(text, path), engine::io::MemorySiblings(path, siblings));
+  };
+  fuzz_road::Walk(make, path);
   return 0;
 }
