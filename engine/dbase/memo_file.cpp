@@ -42,9 +42,9 @@ MemoFile::MemoFile(MemoLayout layout, std::unique_ptr<io::ByteSource> file)
 }
 
 bool MemoFile::HoldsData(const MemoPointer& pointer) const {
-  if (pointer.kind == MemoPointer::Kind::kEmpty) return false;
+  // Text that is not a block number points nowhere, memo file or not.
+  if (pointer.kind != MemoPointer::Kind::kBlock) return false;
   if (!file_) return true;
-  if (pointer.kind == MemoPointer::Kind::kInvalid) return false;
   const bytes::ByteView view(file_->bytes());
   const uint64_t offset = bytes::Mul(pointer.block, block_size_);
   if (offset >= view.size()) return false;

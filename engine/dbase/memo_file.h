@@ -21,8 +21,8 @@ class MemoFile {
 
   bool present() const { return file_ != nullptr; }
   // Whether the memo a field points at holds data. With the memo file missing
-  // any non-blank pointer counts as data; a pointer past the end of the file,
-  // or one that is not a number, holds none.
+  // any block number counts as data; a pointer past the end of the file, or one
+  // that is not a number, holds none.
   bool HoldsData(const MemoPointer& pointer) const;
 
  private:

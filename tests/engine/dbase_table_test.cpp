@@ -154,8 +154,8 @@ TEST(DbaseMemo, HoldsDataComesFromTheMemoFile) {
       {"FoxPro, block size 1", 0xF5, Layout::kFpt, ".FPT", 1, usual},
       {"no version memo bit: .fpt beside", 0x03, Layout::kFpt, ".FPT", 64, usual},
       {"no version memo bit: .dbt as dBASE IV", 0x03, Layout::kDbt4, ".DBT", 512, usual},
-      // Missing memo file: any non-blank pointer counts as data.
-      {"dBASE III, memo file missing", 0x83, Layout::kDbt3, nullptr, 512, {"data", "data", "null", "data", "data"}},
+      // Missing memo file: any block number counts as data, text that is not one never.
+      {"dBASE III, memo file missing", 0x83, Layout::kDbt3, nullptr, 512, {"data", "data", "null", "data", "null"}},
   };
   for (const MemoCase& c : cases) {
     SCOPED_TRACE(c.what);
