@@ -64,7 +64,7 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
   table->file = file;
   table->path = path;
   table->header = std::move(header);
-  table->chain = WalkChain(table->file, table->header);
+  table->chain = WalkChain(table->file, table->header, table->source.get());
   table->columns.reserve(table->header.fields.size());
   for (const FieldSpec& f : table->header.fields) {
     table->columns.push_back(ColumnOf(f, table->converter.Convert(f.name)));

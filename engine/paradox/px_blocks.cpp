@@ -4,8 +4,21 @@
 
 namespace engine::paradox {
 
-Chain WalkChain(bytes::ByteView file, const Header& header) {
+void PassedBlocks::Add(uint64_t block_start) {
+  if (source_ == nullptr) return;
+  begin_ = std::min(begin_, block_start);
+  end_ = std::max(end_, block_start + block_size_);
+  bytes_ += block_size_;
+  if (bytes_ < (uint64_t{16} << 20)) return;
+  source_->Release(static_cast<std::size_t>(begin_), static_cast<std::size_t>(end_ - begin_));
+  bytes_ = 0;
+  begin_ = UINT64_MAX;
+  end_ = 0;
+}
+
+Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource* source) {
   Chain chain;
+  PassedBlocks passed(source, header.block_size);
   if (header.first_block == 0 || file.size() <= header.header_size) return chain;
   const uint64_t body = file.size() - header.header_size;
   // Blocks that start inside the file; the last may be cut short (read whole records only).
@@ -25,6 +38,7 @@ Chain WalkChain(bytes::ByteView file, const Header& header) {
     }
     const uint16_t next = file.U16LE(start);
     const auto last_offset = static_cast<int16_t>(file.U16LE(start + 4));
+    passed.Add(start);
     uint64_t count = last_offset < 0 ? 0 : static_cast<uint64_t>(last_offset) / header.record_size + 1;
     if (6 + count * header.record_size > header.block_size) {
       chain.broken = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/bytes/byte_view.h"
+#include "engine/io/byte_source.h"
 #include "engine/paradox/px_header.h"
 
 namespace engine::paradox {
@@ -25,8 +26,26 @@ struct Chain {
   bool broken = false;
 };
 
+// Gathers the blocks a walk has passed and gives their bytes back to `source` in
+// steps of 16 MB, so a long walk keeps a bounded part of a mapped file in memory.
+// A chain that wanders makes the released span wider than what was read; that
+// costs only reading it from the file again.
+class PassedBlocks {
+ public:
+  PassedBlocks(const io::ByteSource* source, uint32_t block_size) : source_(source), block_size_(block_size) {}
+  void Add(uint64_t block_start);
+
+ private:
+  const io::ByteSource* source_;  // null: nothing to give back
+  uint32_t block_size_;
+  uint64_t bytes_ = 0;
+  uint64_t begin_ = UINT64_MAX;
+  uint64_t end_ = 0;
+};
+
 // Walks from the header's first block. Never reads outside `file` and visits each
-// block once.
-Chain WalkChain(bytes::ByteView file, const Header& header);
+// block once. `source`, when given, is `file`'s source: the blocks read are
+// released as the walk goes.
+Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource* source = nullptr);
 
 }  // namespace engine::paradox

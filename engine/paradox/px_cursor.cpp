@@ -1,8 +1,31 @@
 #include "engine/paradox/px_cursor.h"
 
+#include <algorithm>
+
 #include "engine/paradox/px_errors.h"
 
 namespace engine::paradox {
+namespace {
+
+// A walk gives back the bytes it has passed in steps of this size, so a long
+// walk keeps a bounded part of the mapped table in memory.
+constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
+constexpr std::size_t kFloorStride = 4096;
+
+// For every stride of an order, the lowest record offset it or any later stride
+// visits: the bytes below are never read again. An order that climbs through the
+// file frees memory as it goes; a scattered one keeps the table.
+std::vector<uint32_t> Floors(const std::vector<uint32_t>& records) {
+  std::vector<uint32_t> floors((records.size() + kFloorStride - 1) / kFloorStride);
+  uint32_t low = UINT32_MAX;
+  for (std::size_t i = records.size(); i-- > 0;) {
+    low = std::min(low, records[i]);
+    if (i % kFloorStride == 0) floors[i / kFloorStride] = low;
+  }
+  return floors;
+}
+
+}  // namespace
 
 Value ReadColumn(const TableData& table, uint32_t record, std::size_t column, std::string& buffer) {
   if (column >= table.columns.size()) return Value::Null();
@@ -13,7 +36,9 @@ Value ReadColumn(const TableData& table, uint32_t record, std::size_t column, st
 }
 
 ChainCursor::ChainCursor(std::shared_ptr<const TableData> table)
-    : table_(std::move(table)), buffers_(table_->columns.size()) {}
+    : table_(std::move(table)),
+      buffers_(table_->columns.size()),
+      passed_(table_->source.get(), table_->header.block_size) {}
 
 bool ChainCursor::Next() {
   const auto& blocks = table_->chain.blocks;
@@ -22,6 +47,7 @@ bool ChainCursor::Next() {
   }
   started_ = true;
   while (block_ < blocks.size() && slot_ >= blocks[block_].count) {
+    passed_.Add(blocks[block_].first_record - 6);
     ++block_;
     slot_ = 0;
   }
@@ -40,12 +66,21 @@ Value ChainCursor::Get(std::size_t column) {
 }
 
 OrderCursor::OrderCursor(std::shared_ptr<const TableData> table, std::vector<uint32_t> records)
-    : table_(std::move(table)), records_(std::move(records)), buffers_(table_->columns.size()) {}
+    : table_(std::move(table)),
+      records_(std::move(records)),
+      buffers_(table_->columns.size()),
+      floors_(Floors(records_)),
+      released_(table_->header.header_size) {}
 
 bool OrderCursor::Next() {
   if (next_ >= records_.size()) {
     next_ = records_.size() + 1;
     return false;
+  }
+  if (next_ % kFloorStride == 0 && floors_[next_ / kFloorStride] >= released_ + kReleaseStep) {
+    const uint64_t floor = floors_[next_ / kFloorStride];
+    table_->source->Release(static_cast<std::size_t>(released_), static_cast<std::size_t>(floor - released_));
+    released_ = floor;
   }
   record_ = records_[next_++];
   return true;

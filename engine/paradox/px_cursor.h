@@ -26,6 +26,7 @@ class ChainCursor : public Cursor {
   bool started_ = false;
   uint32_t record_ = 0;  // file offset of the current record
   std::vector<std::string> buffers_;
+  PassedBlocks passed_;
 };
 
 class OrderCursor : public Cursor {
@@ -40,6 +41,8 @@ class OrderCursor : public Cursor {
   std::size_t next_ = 0;
   uint32_t record_ = 0;
   std::vector<std::string> buffers_;
+  std::vector<uint32_t> floors_;  // lowest offset still to come, per stride of records_
+  uint64_t released_ = 0;         // bytes below this offset have been released
 };
 
 // Decodes column `column` of the record at file offset `record`.

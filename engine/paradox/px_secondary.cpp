@@ -208,7 +208,7 @@ bool SecondaryIndex::Describe(const TableData& table) {
 std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   if (!source_) throw CorruptIndex(path_);
   const bytes::ByteView index(source_->bytes());
-  const Chain entries = WalkChain(index, header_);
+  const Chain entries = WalkChain(index, header_, source_.get());
   if (entries.broken || entries.records != header_.records) throw CorruptIndex(path_);
   // An index that covers another number of records than the table holds would
   // drop or repeat records: the engine calls it out of date.
@@ -296,6 +296,10 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
     }
   }
   if (order.size() != n) throw IndexOutOfDate(path_);
+  // The order is held now. The table's pages come back as the walk reads them
+  // in this order, which may free them again as it goes.
+  source_->Release(0, index.size());
+  table.source->Release(0, table.file.size());
   return order;
 }
 
