@@ -75,13 +75,24 @@ std::optional<double> NumberValue(std::string_view field) {
   }
   const std::size_t body = i;
   std::size_t digits = 0;
-  while (i < n && IsDigit(field[i])) ++i, ++digits;
+  // The digits read as an integer, leading zeros skipped, while they fit in 15.
+  uint64_t mantissa = 0;
+  std::size_t significant = 0;
+  std::size_t fraction = 0;
+  auto take = [&](char c) {
+    ++digits;
+    if (mantissa == 0 && c == '0') return;
+    if (++significant <= 15) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+  };
+  while (i < n && IsDigit(field[i])) take(field[i++]);
   if (i < n && field[i] == '.') {
     ++i;
-    while (i < n && IsDigit(field[i])) ++i, ++digits;
+    while (i < n && IsDigit(field[i])) take(field[i++]), ++fraction;
   }
   if (digits == 0) return std::nullopt;
+  bool exponent = false;
   if (i < n && (field[i] == 'E' || field[i] == 'e')) {
+    exponent = true;
     ++i;
     if (i < n && (field[i] == '-' || field[i] == '+')) ++i;
     std::size_t exponent_digits = 0;
@@ -89,6 +100,15 @@ std::optional<double> NumberValue(std::string_view field) {
     if (exponent_digits == 0) return std::nullopt;
   }
   if (i != n) return std::nullopt;
+  // Up to 15 digits and 10^22 both are exact doubles, so one division rounds
+  // the decimal value correctly, as the full conversion below would.
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (!exponent && significant <= 15 && fraction <= 22) {
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    return negative ? -value : value;
+  }
   double value = 0;
   const auto r = std::from_chars(field.data() + body, field.data() + n, value);
   if (r.ptr != field.data() + n && r.ec != std::errc::result_out_of_range) return std::nullopt;

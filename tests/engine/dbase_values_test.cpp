@@ -2,10 +2,14 @@
 // case row, built in memory.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/dbase/code_pages.h"
+#include "engine/dbase/dbf_values.h"
 #include "tests/support/dbf_builder.h"
 
 namespace {
@@ -160,6 +164,40 @@ TEST(DbaseValues, StoredBytesDecodeAsTheEngineDelivers) {
     SCOPED_TRACE(std::string("version ") + std::to_string(c.version) + " type " + c.type + " stored '" + c.stored + "'");
     auto t = OpenDbf(DbfBuilder(c.version, {{"F", c.type, c.length, 0}}).Record({c.stored}).Build());
     EXPECT_EQ(ReadAll(*t).at(0).at(0), c.shown);
+  }
+}
+
+// Numbers read through the short-digit path must round exactly as the full
+// conversion does: compared bit for bit, the sign of zero included.
+TEST(DbaseValues, NumbersReadAsTheCorrectlyRoundedDouble) {
+  auto reference = [](const std::string& text) {
+    double v = 0;
+    const bool negative = text[0] == '-';
+    std::from_chars(text.data() + (negative ? 1 : 0), text.data() + text.size(), v);
+    return negative ? -v : v;
+  };
+  auto check = [&](const std::string& text) {
+    SCOPED_TRACE(text);
+    const auto v = engine::dbase::NumberValue(text);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(std::bit_cast<uint64_t>(*v), std::bit_cast<uint64_t>(reference(text)));
+  };
+  for (const char* text : {"-0", "-0.000", "0.1", "0.3", "999999999999999", "99999999999999.99", "9007199254740993",
+                           "1234567890123456", "0.0000000000000000000001", "0.00000000000000000000001",
+                           "00000000000000000001.5", "123456789012345.6", "4.35", "1234.", "-.5"}) {
+    check(text);
+  }
+  uint64_t state = 12345;
+  auto next = [&] { return state = state * 6364136223846793005u + 1442695040888963407u, state >> 33; };
+  for (int k = 0; k < 20000; ++k) {
+    std::string text = next() % 3 == 0 ? "-" : "";
+    const std::size_t length = 1 + next() % 18;
+    const std::size_t point = next() % (length + 1);
+    for (std::size_t d = 0; d < length; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + next() % 10);
+    }
+    check(text);
   }
 }
 
