@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test. `--sanitize` builds and runs the suite
 # once more under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
-# LUMTABRA_BUILD_DIR and LUMTABRA_SANITIZE_BUILD_DIR choose the build folders.
+# `--windows` also cross-builds the Windows programs with mingw-w64 and runs the
+# core tests, a smoke test of lumtabra.exe and a byte-for-byte comparison of
+# the corpus pages with the Linux ones under Wine (tests/win32/).
+# LUMTABRA_BUILD_DIR, LUMTABRA_SANITIZE_BUILD_DIR and LUMTABRA_WIN32_BUILD_DIR
+# choose the build folders.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 
 sanitize=0
+windows=0
 args=()
 for a in "$@"; do
   case "$a" in
     --sanitize) sanitize=1 ;;
+    --windows) windows=1 ;;
     *) args+=("$a") ;;
   esac
 done
@@ -18,7 +24,11 @@ done
 build_dir=${LUMTABRA_BUILD_DIR:-build}
 sanitize_dir=${LUMTABRA_SANITIZE_BUILD_DIR:-build-sanitize}
 
-LUMTABRA_BUILD_DIR="$build_dir" scripts/setup.sh
+if [ "$windows" -eq 1 ]; then
+  LUMTABRA_BUILD_DIR="$build_dir" scripts/setup.sh --windows
+else
+  LUMTABRA_BUILD_DIR="$build_dir" scripts/setup.sh
+fi
 (cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" ${args[@]+"${args[@]}"})
 
 if [ "$sanitize" -eq 1 ]; then
@@ -31,4 +41,29 @@ if [ "$sanitize" -eq 1 ]; then
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp" \
       ctest --output-on-failure -j "$(nproc)" ${args[@]+"${args[@]}"})
+fi
+
+if [ "$windows" -eq 1 ]; then
+  win32_dir=${LUMTABRA_WIN32_BUILD_DIR:-build-win32}
+  LUMTABRA_WIN32_BUILD_DIR="$win32_dir" scripts/build_windows.sh
+  # A Wine of its own in the build folder, booted before any test so that its
+  # background processes hold none of ctest's pipes. The Russian locale gives
+  # the ANSI code page the program is made for, Windows-1251.
+  export WINEPREFIX="$root/$win32_dir/wine" WINEDEBUG=-all LC_ALL=ru_RU.UTF-8
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+  wineserver -p >/dev/null 2>&1
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  # The window's tests need a screen; the peers of the Linux tests are Linux
+  # programs that Wine cannot start.
+  excluded=$(grep -v '^#' tests/win32/linux_peer_tests.txt | paste -sd '|')
+  (cd "$win32_dir" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -E "$excluded" ${args[@]+"${args[@]}"})
+  tests/win32/smoke.sh "$win32_dir/bin"
+  if [ -d ../shared/corpus ]; then
+    tests/win32/pages_match.sh "$build_dir/bin/lumtabra-cli" "$win32_dir/bin/lumtabra-cli.exe" ../shared/corpus \
+      "$win32_dir/pages"
+  else
+    echo "test.sh: ../shared/corpus is absent; the pages are not compared" >&2
+  fi
+  wineserver -k || true
 fi
