@@ -12,11 +12,12 @@ set(lumtabra_packaging ${CMAKE_CURRENT_LIST_DIR})
 # of the header so the package is the same from one build to the next.
 find_program(LUMTABRA_GZIP gzip)
 function(lumtabra_man_page page)
-  set(source ${lumtabra_packaging}/${page})
+  # The version in the page's footer is the project's.
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page})
+  configure_file(${lumtabra_packaging}/${page} ${source} @ONLY)
   if(LUMTABRA_GZIP)
     set(built ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page}.gz)
     add_custom_command(OUTPUT ${built}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packaging
       COMMAND ${LUMTABRA_GZIP} -9nc ${source} > ${built}
       DEPENDS ${source} VERBATIM)
     string(REPLACE "." "_" target lumtabra_man_${page})
