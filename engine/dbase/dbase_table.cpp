@@ -91,9 +91,8 @@ std::unique_ptr<IndexFile> OpenProductionIndex(const DbfHeader& h, const io::Sib
                                                bool foxpro) {
   if (!(h.table_flags & 0x01)) return nullptr;
   const bool fox = foxpro || h.version == 0xF5 || h.dialect == Dialect::kVisualFoxPro;
-  if (!fox) {
-    if (auto mdx = OpenQuietly(siblings, ".MDX", OpenMdx)) return mdx;
-  }
+  // A .cdx stands in only for a missing .mdx, not for one that cannot be read.
+  if (!fox && siblings.PathOf(".MDX")) return OpenQuietly(siblings, ".MDX", OpenMdx);
   return OpenQuietly(siblings, ".CDX", OpenCdx);
 }
 

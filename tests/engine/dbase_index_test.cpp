@@ -139,6 +139,8 @@ TEST(DbaseIndex, WhichIndexFileOpens) {
       {"flag clear: none", unflagged, {{".MDX", mdx}}, false, {}},
       {"flagged but missing: none", Table(0x8B, 2), {}, false, {}},
       {"tag list unreadable: none", Table(0x8B, 2), {{".MDX", Bytes(mdx.begin(), mdx.begin() + 600)}}, false, {}},
+      {"unreadable .mdx: the .cdx does not stand in", Table(0x8B, 2),
+       {{".MDX", Bytes(mdx.begin(), mdx.begin() + 600)}, {".CDX", cdx}}, false, {}},
       {"FoxPro .cdx only is never used for MDX", Table(0xF5, 2), {{".MDX", mdx}}, false, {}},
   };
   for (const Case& c : cases) {
