@@ -178,10 +178,11 @@ std::optional<double> Level7Double(const unsigned char* p) {
 
 std::optional<Timestamp> Level7Timestamp(const unsigned char* p) {
   if (AllZero(p, 8)) return std::nullopt;
-  const double stored = std::bit_cast<double>(U64BE(p));
-  // Milliseconds counted so that 0001-01-01 00:00 is day 1.
+  // Milliseconds counted so that 0001-01-01 00:00 is day 1, rounded (ties to
+  // even) before the range check: 86399999.6 is 0001-01-01 00:00.
+  const double stored = std::nearbyint(std::bit_cast<double>(U64BE(p)));
   if (!std::isfinite(stored) || stored < kMsPerDay || stored > 3.2e14) return std::nullopt;
-  const auto ms = static_cast<int64_t>(std::nearbyint(stored));  // ties to even
+  const auto ms = static_cast<int64_t>(stored);
   return FromUnixMilliseconds(ms - kMsPerDay + kUnixDayOfYear1 * kMsPerDay);
 }
 

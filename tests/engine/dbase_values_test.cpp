@@ -148,6 +148,9 @@ TEST(DbaseValues, StoredBytesDecodeAsTheEngineDelivers) {
       // rounded to the millisecond, ties to even
       {0x04, '@', 8, Hex("42cd0884be2e00c0"), "2024-02-29+2"},
       {0x04, '@', 8, Hex("42cd0884be2e0140"), "2024-02-29+2"},
+      // the rounding comes before the year-1 limit
+      {0x04, '@', 8, Hex("4194996ffe666666"), "0001-01-01+0"},
+      {0x04, '@', 8, Hex("4194996ffd99999a"), "null"},
       {0x04, '@', 8, Hex("0000000000000000"), "null"},
       // Visual FoxPro, little-endian
       {0x30, 'I', 4, Hex("ffffffff"), "-1"},
