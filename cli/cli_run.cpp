@@ -1,17 +1,26 @@
 #include "cli/cli_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include "base/cp1251.h"
 #include "base/error_text.h"
 #include "base/exception.h"
 #include "cli/answered_dialog.h"
+#include "cli/batch_view.h"
+#include "cli/completion.h"
 #include "cli/flags.h"
+#include "cli/ordered_jobs.h"
+#include "cli/progress_line.h"
 #include "cli/table_info.h"
+#include "cli/terminal_size.h"
 #include "cli/terminal_text.h"
+#include "cli/utf8_page_stream.h"
 #include "page/generate_command.h"
 #include "platform/posix/posix_regional_settings.h"
 
@@ -63,77 +72,180 @@ class OutputStream : public page::PageStream {
   std::FILE* out_;
 };
 
-class CliRun {
+// Regional settings are read once per page, by threads that may run at once;
+// the C library's locale queries share their answers' storage, so one at a time.
+class SharedRegional : public ports::RegionalSettingsSource {
  public:
-  CliRun(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
-
-  int Pages(const RunArgs& args) {
-    bool failed = false;
-    for (std::size_t i = 0; i < args.tables.size(); ++i) {
-      failed |= !OnePage(args.tables[i], args.outputs[i], args.edits);
-    }
-    return failed ? kExitTableFailed : kExitOk;
-  }
-
-  int Info(const RunArgs& args) {
-    bool failed = false;
-    for (const auto& path : args.tables) {
-      failed |= !Guarded(path, [&] {
-        table_.Close();
-        table_.SetTableName(path);
-        table_.Open();
-        Write(out_, path + "\n" + ToTerminal(TableInfo(table_)));
-      });
-    }
-    return failed ? kExitTableFailed : kExitOk;
+  ports::RegionalSettings Read() const override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return locale_.Read();
   }
 
  private:
-  bool OnePage(const std::string& table, const std::string& output, const page::EditTexts& edits) {
-    return Guarded(table, [&] {
-      // Two tables of one name (a.db and a.dbf) must not write one page over
-      // the other in the same run.
-      if (output != "-") {
-        std::error_code ec;
-        // A mistyped output must not cost the table itself.
-        if (std::filesystem::equivalent(table, output, ec)) {
-          throw base::Exception("The page would replace the table itself: " + base::Utf8ToCp1251(output));
-        }
-        if (!written_.insert(SamePathKey(output)).second) {
-          throw base::Exception("The page " + base::Utf8ToCp1251(output) + " was already written for an earlier table");
-        }
+  mutable std::mutex mutex_;
+  platform::PosixRegionalSettings locale_;
+};
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// What one table leaves for the thread that reports, in the tables' order.
+struct Outcome {
+  bool ok = false;
+  std::string out;       // --info text, for standard output
+  File spool{nullptr, std::fclose};  // a page for standard output, made while others were
+  std::string messages;  // for standard error
+};
+
+class CliRun {
+ public:
+  CliRun(const RunArgs& args, std::FILE* out, std::FILE* err)
+      : args_(args), out_(out), err_(err), outcomes_(args.tables.size()) {}
+
+  int Pages() {
+    const std::size_t threads = Threads();
+    ProgressLine progress(err_, IsTerminal(err_), args_.tables);
+    const std::vector<std::string> refusals = Refusals();
+    RunInOrder(
+        args_.tables.size(), threads,
+        [&](std::size_t i) {
+          progress.Started(i);
+          Outcome& o = outcomes_[i];
+          o.ok = Guarded(args_.tables[i], o.messages, [&] {
+            if (!refusals[i].empty()) throw base::Exception(refusals[i]);
+            OnePage(i, threads > 1, progress.enabled() ? &progress.Walk(i) : nullptr);
+          });
+          progress.Ended(i);
+        },
+        [&](std::size_t i) {
+          progress.Wipe();
+          Report(i);
+        },
+        [&] { progress.Draw(); });
+    progress.Wipe();
+    return failed_ ? kExitTableFailed : kExitOk;
+  }
+
+  int Info() {
+    RunInOrder(
+        args_.tables.size(), Threads(),
+        [&](std::size_t i) {
+          Outcome& o = outcomes_[i];
+          const std::string& path = args_.tables[i];
+          o.ok = Guarded(path, o.messages, [&] {
+            table::TTable table("Table1");
+            table.SetTableName(path);
+            table.Open();
+            o.out = path + "\n" + ToTerminal(TableInfo(table));
+          });
+        },
+        [&](std::size_t i) { Report(i); }, [] {});
+    return failed_ ? kExitTableFailed : kExitOk;
+  }
+
+ private:
+  std::size_t Threads() const {
+    std::size_t n = args_.jobs;
+    if (n == 0) n = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(n, args_.tables.size());
+  }
+
+  // Why a table's page may not be written, decided before any is, in the
+  // order of the tables; empty when it may.
+  std::vector<std::string> Refusals() const {
+    std::vector<std::string> refusals(args_.tables.size());
+    std::set<std::string> claimed;
+    for (std::size_t i = 0; i < args_.tables.size(); ++i) {
+      const std::string& output = args_.outputs[i];
+      if (output == "-") continue;
+      std::error_code ec;
+      // A mistyped output must not cost the table itself.
+      if (std::filesystem::equivalent(args_.tables[i], output, ec)) {
+        refusals[i] = "The page would replace the table itself: " + base::Utf8ToCp1251(output);
+      } else if (!claimed.insert(SamePathKey(output)).second) {
+        // Two tables of one name (a.db and a.dbf) must not write one page over
+        // the other in the same run.
+        refusals[i] = "The page " + base::Utf8ToCp1251(output) + " was already written for an earlier table";
       }
-      open_dialog_.Answer(table);
-      save_dialog_.Answer(output);
-      page::GenerateComponents components{table_, open_dialog_, save_dialog_, regional_};
-      page::GenerateStreamed(components, edits, [this](const std::string& path) -> std::unique_ptr<page::PageStream> {
-        if (path == "-") return std::make_unique<OutputStream>(out_);
-        return page::OpenPageFile(path);
+    }
+    return refusals;
+  }
+
+  void OnePage(std::size_t i, bool parallel, WalkProgress* walk) {
+    table::TTable table("Table1");
+    AnsweredDialog open_dialog;
+    AnsweredDialog save_dialog;
+    open_dialog.Answer(args_.tables[i]);
+    save_dialog.Answer(args_.outputs[i]);
+    page::GenerateComponents components{table, open_dialog, save_dialog, regional_};
+    page::TableViewWrapper wrap;
+    if (args_.escape || walk != nullptr) {
+      wrap = [&](page::TableView& view) { return std::make_unique<BatchView>(view, args_.escape, walk); };
+    }
+    Outcome& o = outcomes_[i];
+    page::GenerateStreamed(
+        components, args_.edits,
+        [&](const std::string& path) -> std::unique_ptr<page::PageStream> {
+          std::unique_ptr<page::PageStream> stream;
+          if (path != "-") {
+            stream = page::OpenPageFile(path);
+          } else if (!parallel) {
+            stream = std::make_unique<OutputStream>(out_);
+          } else {
+            // Pages on standard output must come whole and in order: one made
+            // while another is being written waits in a file of its own.
+            o.spool.reset(std::tmpfile());
+            if (!o.spool) throw base::EFCreateError("Cannot create a temporary file for the page");
+            stream = std::make_unique<OutputStream>(o.spool.get());
+          }
+          if (args_.encoding == PageEncoding::kUtf8) stream = std::make_unique<Utf8PageStream>(std::move(stream));
+          return stream;
+        },
+        std::size_t{1} << 20, wrap);
+  }
+
+  // Table i's results, on the reporting thread.
+  void Report(std::size_t i) {
+    Outcome& o = outcomes_[i];
+    if (o.ok || o.spool) {
+      o.ok &= Guarded(args_.tables[i], o.messages, [&] {
+        if (o.spool) CopyOut(o.spool.get());
+        Write(out_, o.out);
       });
-    });
+    }
+    std::fputs(o.messages.c_str(), err_);
+    std::fflush(err_);
+    failed_ |= !o.ok;
+    outcomes_[i] = Outcome();
+  }
+
+  void CopyOut(std::FILE* spool) {
+    if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0) throw base::EWriteError();
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, spool)) > 0) Write(out_, std::string(buffer, n));
+    if (std::ferror(spool) != 0 || std::fflush(out_) != 0) throw base::EWriteError();
   }
 
   template <typename F>
-  bool Guarded(const std::string& table, const F& work) {
+  static bool Guarded(const std::string& table, std::string& messages, const F& work) {
     try {
       work();
       return true;
     } catch (const base::EAbort&) {
     } catch (const base::Exception& e) {
-      std::fprintf(err_, "%s: %s\n", table.c_str(), TerminalMessage(e.message()).c_str());
+      messages += table + ": " + TerminalMessage(e.message()) + "\n";
     } catch (const std::exception& e) {
-      std::fprintf(err_, "%s: %s\n", table.c_str(), e.what());
+      messages += table + ": " + e.what() + "\n";
     }
     return false;
   }
 
+  const RunArgs& args_;
   std::FILE* out_;
   std::FILE* err_;
-  table::TTable table_{"Table1"};
-  AnsweredDialog open_dialog_;
-  AnsweredDialog save_dialog_;
-  platform::PosixRegionalSettings regional_;
-  std::set<std::string> written_;
+  std::vector<Outcome> outcomes_;
+  SharedRegional regional_;
+  bool failed_ = false;
 };
 
 }  // namespace
@@ -149,8 +261,9 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   switch (run.mode) {
     case Mode::kHelp: std::fputs(HelpText().c_str(), out); return kExitOk;
     case Mode::kVersion: std::fputs("lumtabra-cli " LUMTABRA_VERSION "\n", out); return kExitOk;
-    case Mode::kInfo: return CliRun(out, err).Info(run);
-    case Mode::kPages: return CliRun(out, err).Pages(run);
+    case Mode::kCompletion: std::fputs(BashCompletion().c_str(), out); return kExitOk;
+    case Mode::kInfo: return CliRun(run, out, err).Info();
+    case Mode::kPages: return CliRun(run, out, err).Pages();
   }
   return kExitOk;
 }

@@ -1,12 +1,16 @@
 #include "cli/flags.h"
 
+#include <array>
 #include <filesystem>
+
+#include "cli/settings_file.h"
 
 namespace cli {
 namespace {
 
-// Room is left for batch flags (parallel jobs, progress, a table encoding): each
-// is one more row here and one more field of RunArgs.
+// More threads than this only wait on the disk and each other.
+constexpr std::size_t kMaxJobs = 256;
+
 const std::vector<FlagDef> kFlags = {
     {"output", 'o', "PATH", FlagAction::kOutput, 0,
      "the page (one TABLE) or a folder (several); \"-\" writes to standard output; without it each page "
@@ -26,11 +30,22 @@ const std::vector<FlagDef> kFlags = {
     {"cellspacing", 0, "TEXT", FlagAction::kEdit, 9, "the distance between cells"},
     {"align", 0, "TEXT", FlagAction::kEdit, 7, "the table's alignment"},
     {"table-background", 0, "TEXT", FlagAction::kEdit, 3, "the table's background picture"},
+    {"settings", 0, "FILE", FlagAction::kSettings, 0,
+     "read the settings above from FILE, one \"name = value\" a line, the name being the option's long name "
+     "(title, sort, ...); a line starting with \"#\" is a comment; an option given on the command line wins"},
+    {"encoding", 0, "NAME", FlagAction::kEncoding, 0,
+     "the page's encoding: windows-1251 (the default) or utf-8, which the page then declares", "windows-1251 utf-8"},
+    {"escape", 0, nullptr, FlagAction::kEscape, 0,
+     "write <, >, & and \" in field names and cells as &lt; &gt; &amp; &quot;, for tables whose texts are not "
+     "trusted (the settings go in as given)"},
+    {"jobs", 'j', "N", FlagAction::kJobs, 0,
+     "convert N tables at once (default: one per processor core); messages keep the order of the tables"},
     {"info", 0, nullptr, FlagAction::kInfo, 0,
      "print each table's fields (name and class), indexes (name, fields, options) and record count "
      "instead of writing a page"},
     {"help", 'h', nullptr, FlagAction::kHelp, 0, "print this help and end"},
     {"version", 0, nullptr, FlagAction::kVersion, 0, "print the version and end"},
+    {"completion", 0, "SHELL", FlagAction::kCompletion, 0, "print the completion script for SHELL and end", "bash"},
 };
 
 const FlagDef* FindLong(const std::string& name) {
@@ -59,7 +74,30 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::size_t JobCount(const std::string& value) {
+  std::size_t n = 0;
+  const bool digits = !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
+  if (digits) n = static_cast<std::size_t>(std::stoul(value));
+  if (n < 1 || n > kMaxJobs) {
+    throw UsageError("'--jobs' takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" + value + "'");
+  }
+  return n;
+}
+
+PageEncoding EncodingNamed(const std::string& value) {
+  std::string name;
+  for (char c : value) name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  if (name == "utf-8" || name == "utf8") return PageEncoding::kUtf8;
+  if (name == "windows-1251" || name == "cp1251") return PageEncoding::kWindows1251;
+  throw UsageError("unknown page encoding '" + value + "' (windows-1251 or utf-8)");
+}
+
 }  // namespace
+
+const FlagDef* FindSetting(const std::string& long_name) {
+  const FlagDef* flag = FindLong(long_name);
+  return flag != nullptr && flag->action == FlagAction::kEdit ? flag : nullptr;
+}
 
 const std::vector<FlagDef>& Flags() { return kFlags; }
 
@@ -107,14 +145,33 @@ RawArgs SplitArgs(const std::vector<std::string>& args) {
 RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::string&)) {
   RunArgs run;
   std::optional<std::string> output;
+  std::optional<std::string> settings_file;
+  std::array<bool, std::tuple_size_v<page::EditTexts>> given{};
   bool info = false;
   for (const auto& [flag, value] : raw.flags) {
     switch (flag->action) {
-      case FlagAction::kEdit: run.edits[flag->edit] = to_cp1251(value); break;
+      case FlagAction::kEdit:
+        run.edits[flag->edit] = to_cp1251(value);
+        given[flag->edit] = true;
+        break;
       case FlagAction::kOutput: output = value; break;
       case FlagAction::kInfo: info = true; break;
       case FlagAction::kHelp: run.mode = Mode::kHelp; return run;
       case FlagAction::kVersion: run.mode = Mode::kVersion; return run;
+      case FlagAction::kCompletion:
+        if (value != "bash") throw UsageError("no completion for the shell '" + value + "' (only bash)");
+        run.mode = Mode::kCompletion;
+        run.shell = value;
+        return run;
+      case FlagAction::kJobs: run.jobs = JobCount(value); break;
+      case FlagAction::kEncoding: run.encoding = EncodingNamed(value); break;
+      case FlagAction::kEscape: run.escape = true; break;
+      case FlagAction::kSettings: settings_file = value; break;
+    }
+  }
+  if (settings_file) {
+    for (const auto& [edit, text] : ReadSettingsFile(*settings_file, to_cp1251)) {
+      if (!given[edit]) run.edits[edit] = text;
     }
   }
   if (raw.tables.empty()) throw UsageError("no TABLE given");

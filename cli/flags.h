@@ -19,6 +19,11 @@ enum class FlagAction {
   kInfo,
   kHelp,
   kVersion,
+  kJobs,
+  kEncoding,
+  kEscape,
+  kSettings,
+  kCompletion,
 };
 
 struct FlagDef {
@@ -28,9 +33,13 @@ struct FlagDef {
   FlagAction action;
   std::size_t edit;         // for kEdit: the edit's index (0 is LE1)
   const char* help;
+  const char* values = nullptr;  // the words a value may be, blank-separated, for completion
 };
 
 const std::vector<FlagDef>& Flags();
+
+// The flag of one of the fifteen settings by its long name, or nullptr.
+const FlagDef* FindSetting(const std::string& long_name);
 
 // Stage one: flags as given (the last of a repeated flag wins) and the tables.
 struct RawArgs {
@@ -50,7 +59,9 @@ class UsageError : public std::exception {
 
 RawArgs SplitArgs(const std::vector<std::string>& args);
 
-enum class Mode { kPages, kInfo, kHelp, kVersion };
+enum class Mode { kPages, kInfo, kHelp, kVersion, kCompletion };
+
+enum class PageEncoding { kWindows1251, kUtf8 };
 
 // Stage two.
 struct RunArgs {
@@ -58,9 +69,14 @@ struct RunArgs {
   page::EditTexts edits;                 // Windows-1251
   std::vector<std::string> tables;       // file system encoding, as given
   std::vector<std::string> outputs;      // one per table; "-" is standard output
+  std::size_t jobs = 0;                  // tables converted at once; 0: one per core
+  PageEncoding encoding = PageEncoding::kWindows1251;
+  bool escape = false;                   // <, >, & and " in field texts become entities
+  std::string shell;                     // for kCompletion
 };
 
-// `to_cp1251` converts a text from the terminal's encoding. Throws UsageError.
+// `to_cp1251` converts a text from the terminal's encoding. Reads the settings
+// file when one is named. Throws UsageError.
 RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::string&));
 
 // Where a table's page goes when no output is named: beside it, its extension

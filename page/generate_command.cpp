@@ -65,10 +65,12 @@ void GenerateWith(GenerateComponents& c, const EditTexts& edits, const PageSaver
 }
 
 void GenerateStreamed(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
-                      std::size_t chunk_size) {
+                      std::size_t chunk_size, const TableViewWrapper& wrap) {
   const ports::RegionalSettings regional = PrepareTable(c, edits);
   const PageSettings settings = SettingsFromEdits(edits);
-  OpenTableView view(c.Table1, regional);
+  OpenTableView table_view(c.Table1, regional);
+  const std::unique_ptr<TableView> wrapped = wrap ? wrap(table_view) : nullptr;
+  TableView& view = wrapped ? *wrapped : table_view;
   std::unique_ptr<PageStream> stream;
   PageLines lines(
       [&](std::string_view chunk) {

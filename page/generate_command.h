@@ -61,8 +61,12 @@ std::unique_ptr<PageStream> OpenPageFile(const std::string& path);
 // save dialog is asked, and the stream opened, when the first chunk is ready,
 // so a page smaller than a chunk meets its errors in GenerateWith's order; a
 // cancelled dialog ends the command without a page.
+// Stands between the open table and the composer (to count the records as they
+// go, or to change their texts), forwarding to `table_view`.
+using TableViewWrapper = std::function<std::unique_ptr<TableView>(TableView& table_view)>;
+
 void GenerateStreamed(GenerateComponents& components, const EditTexts& edits, const PageStreamOpener& open,
-                      std::size_t chunk_size = std::size_t{1} << 20);
+                      std::size_t chunk_size = std::size_t{1} << 20, const TableViewWrapper& wrap = {});
 
 // The fourteen page settings from the edits that feed them.
 PageSettings SettingsFromEdits(const EditTexts& edits);
