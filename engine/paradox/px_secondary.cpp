@@ -90,6 +90,75 @@ int64_t FlippedInt(const unsigned char* p, unsigned bytes) {
   return static_cast<int64_t>((v ^ sign) ^ sign) - static_cast<int64_t>(sign);
 }
 
+// The hash of a key as CompareKey sees it: Alpha fields up to their first NUL,
+// folded; keys that compare equal hash alike.
+uint64_t HashKey(const unsigned char* base, std::span<const FieldSpec> key, Fold fold) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (const FieldSpec& f : key) {
+    const unsigned char* p = base + f.offset;
+    if (f.type != field_type::kAlpha) {
+      for (uint16_t i = 0; i < f.length; ++i) h = (h ^ p[i]) * 0x100000001b3u;
+    } else {
+      for (uint16_t i = 0; i < f.length && p[i] != 0; ++i) h = (h ^ fold(p[i])) * 0x100000001b3u;
+    }
+    h = (h ^ 0x100) * 0x100000001b3u;  // ends the field
+  }
+  // Spreads the bits over the low ones the table's slots are taken from.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdu;
+  h ^= h >> 33;
+  return h;
+}
+
+// The records by primary key, for finding an index entry's record in one probe
+// instead of a search over the whole table. Among records of equal keys the
+// first in chain order is kept, as a search of the records sorted by key finds.
+class KeyTable {
+ public:
+  KeyTable(const unsigned char* table, const std::vector<uint32_t>& offsets, std::span<const FieldSpec> key,
+           Fold fold)
+      : table_(table), offsets_(offsets), key_(key), fold_(fold) {
+    std::size_t capacity = 16;
+    while (capacity < offsets.size() * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    for (uint32_t o = 0; o < offsets.size(); ++o) {
+      const unsigned char* record = table_ + offsets_[o];
+      const uint64_t h = HashKey(record, key_, fold_);
+      std::size_t i = h & mask_;
+      while (slots_[i].ordinal != 0 && !Same(slots_[i], h, record)) i = (i + 1) & mask_;
+      if (slots_[i].ordinal == 0) slots_[i] = {o + 1, static_cast<uint32_t>(h >> 32)};
+    }
+  }
+
+  // The ordinal of the record whose key equals `entry_key`, -1 when none.
+  int64_t Find(const unsigned char* entry_key) const {
+    const uint64_t h = HashKey(entry_key, key_, fold_);
+    for (std::size_t i = h & mask_; slots_[i].ordinal != 0; i = (i + 1) & mask_) {
+      if (Same(slots_[i], h, entry_key)) return slots_[i].ordinal - 1;
+    }
+    return -1;
+  }
+
+ private:
+  struct Slot {
+    uint32_t ordinal = 0;  // from 1; 0 is a free slot
+    uint32_t check = 0;    // the hash's high half, so most other keys need no read
+  };
+
+  bool Same(const Slot& slot, uint64_t h, const unsigned char* key) const {
+    return slot.check == static_cast<uint32_t>(h >> 32) &&
+           CompareKey(table_ + offsets_[slot.ordinal - 1], key, key_, fold_) == 0;
+  }
+
+  const unsigned char* table_;
+  const std::vector<uint32_t>& offsets_;
+  std::span<const FieldSpec> key_;
+  Fold fold_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
+
 // The table's records, addressable by ordinal, block and slot.
 struct RecordMap {
   std::vector<uint32_t> offsets;           // by ordinal in chain order
@@ -234,40 +303,26 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   const std::size_t key_fields = table.header.key_fields;
   const bool by_key = maintained_ && table.header.keyed();
   const std::span<const FieldSpec> key(tfields.data(), key_fields);
-  std::vector<uint32_t> sorted;  // ordinals in key order, for the primary-key lookup
-  std::vector<uint32_t> folded;  // the same in folded key order, made when first needed
-  auto sort_by = [&](std::vector<uint32_t>& v, Fold fold) {
-    v.resize(n);
-    for (uint32_t i = 0; i < n; ++i) v[i] = i;
-    auto less = [&](uint32_t a, uint32_t b) {
-      return CompareKey(tbytes + map.offsets[a], tbytes + map.offsets[b], key, fold) < 0;
-    };
-    // A keyed table's chain is already in key order; sort only what is not.
-    if (!std::is_sorted(v.begin(), v.end(), less)) std::stable_sort(v.begin(), v.end(), less);
-  };
-  auto lookup = [&](const std::vector<uint32_t>& v, const unsigned char* entry_key, Fold fold) -> int64_t {
-    auto it = std::lower_bound(v.begin(), v.end(), entry_key, [&](uint32_t o, const unsigned char* k) {
-      return CompareKey(tbytes + map.offsets[o], k, key, fold) < 0;
-    });
-    if (it == v.end() || CompareKey(tbytes + map.offsets[*it], entry_key, key, fold) != 0) return -1;
-    return *it;
-  };
-  if (by_key) sort_by(sorted, NoFold);
+  std::optional<KeyTable> exact;   // for the primary-key lookup
+  std::optional<KeyTable> folded;  // the same by folded keys, made when first needed
+  if (by_key) exact.emplace(tbytes, map.offsets, key, NoFold);
 
   std::vector<bool> seen(n, false);
   std::vector<uint32_t> order;
   order.reserve(n);
   const std::size_t m = fields_.size();
+  PassedBlocks passed(source_.get(), header_.block_size);
   for (const DataBlock& block : entries.blocks) {
+    passed.Add(block.first_record - 6);
     for (uint32_t s = 0; s < block.count; ++s) {
       const unsigned char* entry = index.data() + block.first_record + std::size_t{s} * header_.record_size;
       int64_t ordinal = -1;
       if (by_key) {
         const unsigned char* entry_key = entry + header_.fields[m].offset;
-        ordinal = lookup(sorted, entry_key, NoFold);
+        ordinal = exact->Find(entry_key);
         if (ordinal < 0 && ci) {
-          if (folded.empty()) sort_by(folded, ci_fold);
-          ordinal = lookup(folded, entry_key, ci_fold);
+          if (!folded) folded.emplace(tbytes, map.offsets, key, ci_fold);
+          ordinal = folded->Find(entry_key);
         }
         if (ordinal >= 0 && !matches(entry, static_cast<uint32_t>(ordinal))) ordinal = -1;
       } else {
