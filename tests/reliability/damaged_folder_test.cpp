@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,37 +23,6 @@ namespace fs = std::filesystem;
 using reliability::Bytes;
 using reliability::TableFiles;
 using testing_support::ScratchDir;
-
-// One to four of: a byte changed, a little-endian number made extreme, a run of
-// bytes copied from elsewhere in the file, the file cut.
-void Mutate(Bytes& b, std::mt19937& rng) {
-  const auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
-  const std::size_t steps = 1 + pick(4);
-  for (std::size_t s = 0; s < steps && !b.empty(); ++s) {
-    switch (pick(4)) {
-      case 0:
-        b[pick(b.size())] = static_cast<unsigned char>(pick(256));
-        break;
-      case 1: {
-        static const uint32_t extremes[] = {0, 1, 0x7F, 0xFF, 0x7FFF, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
-        const uint32_t v = extremes[pick(std::size(extremes))];
-        const std::size_t at = pick(b.size());
-        for (std::size_t i = 0; i < 4 && at + i < b.size(); ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-        break;
-      }
-      case 2: {
-        const std::size_t from = pick(b.size());
-        const std::size_t to = pick(b.size());
-        const std::size_t n = std::min({pick(64) + 1, b.size() - from, b.size() - to});
-        std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(from), n, b.begin() + static_cast<std::ptrdiff_t>(to));
-        break;
-      }
-      default:
-        b.resize(pick(b.size()));
-        break;
-    }
-  }
-}
 
 // The fixture's files renamed for the table `stem`: t.dbf -> stem.dbf, T.X02 -> stem.X02.
 TableFiles Renamed(const TableFiles& t, const std::string& stem) {
@@ -109,7 +77,7 @@ TEST(DamagedFolder, EveryTableGivesItsPageOrOneReportAndTheRunExitsOne) {
     // Mostly the table file, often a companion, sometimes both.
     for (auto& [name, bytes] : t.files) {
       const bool is_table = name == t.table;
-      if (std::uniform_int_distribution<int>(0, 99)(rng) < (is_table ? 70 : 35)) Mutate(bytes, rng);
+      if (std::uniform_int_distribution<int>(0, 99)(rng) < (is_table ? 70 : 35)) reliability::Mutate(bytes, rng);
     }
     for (const auto& [name, bytes] : t.files) {
       std::FILE* f = std::fopen((tables / name).c_str(), "wb");

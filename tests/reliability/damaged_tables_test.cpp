@@ -96,6 +96,22 @@ TableFiles Vfp() {
   return {"v.dbf", {{"v.dbf", dbf.Build()}}};
 }
 
+// Unkeyed Paradox, 300 one-field records: enough for the page to take its
+// room from the table's count.
+TableFiles ManyRecords() {
+  namespace px = testing_support::px;
+  px::FileSpec s;
+  s.fields = {{0x04, 4, "Code"}};
+  for (int code = 1; code <= 300; ++code) s.records.push_back(px::Long(code));
+  return {"M.DB", {{"M.DB", px::Build(s)}}};
+}
+
+TableFiles ManyDbaseRecords() {
+  testing_support::DbfBuilder dbf(0x03, {{"N", 'N', 4}});
+  for (int i = 0; i < 300; ++i) dbf.Record({std::to_string(i)});
+  return {"m.dbf", {{"m.dbf", dbf.Build()}}};
+}
+
 std::function<void(TableFiles&)> Cut(const std::string& file, std::size_t size) {
   return [file, size](TableFiles& t) { t.files.at(file).resize(size); };
 }
@@ -284,19 +300,26 @@ void Check(const Case& c) {
     EXPECT_NE(r.failure.find(": " + dir.Path(c.named)), std::string::npos) << r.failure;
   }
   EXPECT_EQ(r.pages, c.pages);
-  // Whole files may be read into memory; anything beyond that and a small
-  // working margin came from a number the file made up.
-  EXPECT_LE(largest.load(), 2 * TotalSize(t) + 256 * 1024);
+  // Whole files and pages may be held in memory; anything beyond that and a
+  // small working margin came from a number the file made up.
+  EXPECT_LE(largest.load(), 2 * TotalSize(t) + r.page_bytes + 256 * 1024);
 }
 
 TEST(DamagedTables, EachGivesItsMessageOrItsPagesWithinTheFilesSize) {
   for (const Case& c : Cases()) Check(c);
+  // Enough records for the page to take its room from the table's count.
+  Check({"dbf record count far beyond the file, many records", ManyDbaseRecords,
+         [](TableFiles& t) { Put32(t.files.at("m.dbf"), 4, 0x00FFFFFF); }, "", "", 1});
 }
 
-// Faults of a reader, kept here for its author: run with
-// --gtest_also_run_disabled_tests.
-TEST(DamagedTables, DISABLED_ReaderFaults) {
+// Faults kept here for their authors: run with --gtest_also_run_disabled_tests.
+TEST(DamagedTables, DISABLED_KnownFaults) {
   const Case faults[] = {
+      // The header claims 16 million records in a file of 300: the walk reads
+      // the 300, but the page first reserves room for the 16 million (540 MiB),
+      // from the header's count.
+      {"db record count far beyond the file, many records", ManyRecords,
+       [](TableFiles& t) { Put32(t.files.at("M.DB"), 6, 0x00FFFFFF); }, "", "", 1},
       // T.DB ends right after its header although the header counts five
       // records in three blocks: the table reads as empty and a page without
       // rows is made, where a cut inside or after the first block is refused.
