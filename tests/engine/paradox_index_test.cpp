@@ -3,6 +3,7 @@
 // what happens when an index is damaged or out of date.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/engine.h"
@@ -277,6 +278,43 @@ TEST(ParadoxIndex, CaseInsensitiveIndexFindsUpperCasedPrimaryKeys) {
   auto table = px::Open(px::Build(t), {{".XG0", px::Build(x)}});
   auto cursor = table->OpenCursor(1);
   EXPECT_EQ(px::Column(*cursor, 1), Strings({1, 2, 3}));
+}
+
+// An entry finds its record by the primary key as keys compare: an Alpha key ends
+// at its first NUL, whatever bytes a writer left after it; of records that share
+// a key (a damaged table) only the first is found, so the other's entry fits none.
+TEST(ParadoxIndex, EntriesFindRecordsByTheKeyAsKeysCompare) {
+  struct Row {
+    const char* name;
+    const char* leftover;  // stored after the name's NUL in the table only
+    int32_t code;
+  };
+  auto open = [](const std::vector<Row>& rows) {
+    px::FileSpec t;
+    t.file_type = 0;
+    t.key_fields = 1;
+    t.fields = {{0x01, 10, "Name"}, {0x04, 4, "Code"}};
+    px::FileSpec x;
+    x.file_type = 8;
+    x.fields = {{0x04, 4, "Code"}, {0x01, 10, "Name"}, {0x03, 2, "Blk Num"}};
+    x.key_fields = 2;
+    x.field_numbers = {2, 2, 3};
+    x.index_name = "ByCode";
+    std::vector<Row> by_code = rows;
+    std::sort(by_code.begin(), by_code.end(), [](const Row& a, const Row& b) { return a.code < b.code; });
+    for (const Row& r : rows) {
+      px::Bytes name = px::Alpha(r.name, 10);
+      const std::string_view left = r.leftover;
+      std::copy(left.begin(), left.end(), name.begin() + std::string_view(r.name).size() + 1);
+      t.records.push_back(px::Record({name, px::Long(r.code)}));
+    }
+    for (const Row& r : by_code) x.records.push_back(px::Record({px::Long(r.code), px::Alpha(r.name, 10), px::Short(1)}));
+    return px::Open(px::Build(t), {{".XG0", px::Build(x)}});
+  };
+  auto leftovers = open({{"ann", "zz", 3}, {"bob", "", 1}, {"cyd", "q", 2}});
+  EXPECT_EQ(px::Column(*leftovers->OpenCursor(1), 1), Strings({1, 2, 3}));
+  auto shared = open({{"ann", "", 1}, {"ann", "", 2}, {"bob", "", 3}});
+  EXPECT_EQ(Thrown([&] { Codes(*shared, 1); }).status(), engine::status::kIndexOutOfDate);
 }
 
 TEST(ParadoxIndex, OutOfDateAndCorruptIndexesFailOnlyWhenAsked) {
