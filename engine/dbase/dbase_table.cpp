@@ -50,6 +50,19 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
                     [&](char x, char y) { return upper(x) == upper(y); });
 }
 
+// The same in Windows-1251, for names in other letters than Latin: FoxPro
+// writes a Cyrillic field's key in small letters. A '?' stands for a letter
+// without a Windows-1251 twin and so matches nothing.
+bool SameNameIn1251(std::string_view a, std::string_view b) {
+  auto lower = [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) return static_cast<unsigned char>(c + 0x20);
+    return c == 0xA8 ? static_cast<unsigned char>(0xB8) : c;  // Ё
+  };
+  return a.find('?') == std::string_view::npos &&
+         std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 // A tag is a field index when its key, without an `alias->` prefix, names one
 // field; anything else, and any tag with a FOR condition, is an expression.
 IndexDescription Describe(const TagInfo& tag, const TableData& t) {
@@ -62,8 +75,10 @@ IndexDescription Describe(const TagInfo& tag, const TableData& t) {
   while (!key.empty() && key.front() == ' ') key.remove_prefix(1);
   while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
   if (!tag.filtered) {
+    const std::string converted_key = t.converter.Convert(key);
     for (std::size_t c = 0; c < t.columns.size(); ++c) {
-      if (SameNameIgnoringCase(key, t.header.fields[t.field_of_column[c]].raw_name)) {
+      if (SameNameIgnoringCase(key, t.header.fields[t.field_of_column[c]].raw_name) ||
+          SameNameIn1251(converted_key, t.columns[c].name)) {
         d.fields = t.columns[c].name;
         return d;
       }

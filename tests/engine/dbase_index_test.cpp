@@ -153,6 +153,31 @@ TEST(DbaseIndex, WhichIndexFileOpens) {
   }
 }
 
+TEST(DbaseIndex, TagKeysNameFieldsInEitherLetterCaseOfWindows1251) {
+  struct Case {
+    const char* what;
+    uint8_t language;
+    std::string field;   // stored bytes
+    std::string key;     // stored bytes
+    std::string fields;  // described field list, Windows-1251; empty: an expression
+  };
+  const Case cases[] = {
+      {"cp866 capitals, key in small letters", 0x26, "\x88\x8C\x9F", "\xA8\xAC\xEF", "\xC8\xCC\xDF"},
+      {"cp1251, key in small letters with yo", 0xC9, "\xA8\xCC", "\xB8\xEC", "\xA8\xCC"},
+      // cp1252 U and a umlauts both become '?': no match
+      {"letters without a Windows-1251 twin", 0x03, "M\xDC", "m\xE4", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbfBuilder b(0xF5, {{c.field, 'C', 4}});
+    b.Language(c.language).TableFlags(kHasIndex).Record({"a"}).Record({"b"});
+    auto t = OpenDbf(b.Build(), {{".CDX", BuildCdx({{"T", c.key, {2, 1}}})}});
+    ASSERT_EQ(t->indexes().size(), 1u);
+    EXPECT_EQ(t->indexes()[0].fields, c.fields);
+    EXPECT_EQ(t->indexes()[0].options.expression, c.fields.empty());
+  }
+}
+
 std::pair<uint16_t, std::vector<std::string>> WalkError(engine::TableSource& t, std::size_t index) {
   try {
     ReadAll(t, index);
