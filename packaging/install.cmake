@@ -4,7 +4,7 @@
 if(WIN32 OR APPLE)
   return()
 endif()
-include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/dirs.cmake)
 
 set(lumtabra_packaging ${CMAKE_CURRENT_LIST_DIR})
 
@@ -32,14 +32,12 @@ install(TARGETS lumtabra-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 lumtabra_man_page(lumtabra-cli.1)
 
 if(TARGET lumtabra)
-  # Trenvolis serves only the window, so it stays out of the shared library
-  # path: a folder of its own, found through an RPATH relative to the program,
-  # so an installed tree still works after it is moved.
-  set(lumtabra_private_libdir ${CMAKE_INSTALL_LIBDIR}/lumtabra)
-  file(RELATIVE_PATH lumtabra_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${lumtabra_private_libdir})
+  # The window finds Trenvolis through an RPATH relative to itself, so an
+  # installed tree still works after it is moved.
+  file(RELATIVE_PATH lumtabra_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${LUMTABRA_PRIVATE_LIBDIR})
   set_target_properties(lumtabra PROPERTIES INSTALL_RPATH "$ORIGIN/${lumtabra_bin_to_lib}")
   install(TARGETS lumtabra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(TARGETS trenvolis LIBRARY DESTINATION ${lumtabra_private_libdir}
+  install(TARGETS trenvolis LIBRARY DESTINATION ${LUMTABRA_PRIVATE_LIBDIR}
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   lumtabra_man_page(lumtabra.1)
 

@@ -1,8 +1,8 @@
 # Shared by the packaging tests: arguments, the expected file list, and checks
 # of an installed tree. Sourced, not run.
-#   $1 build folder  $2 source folder  $3 library folder (relative)  $4 ON when the window is built
+#   $1 build folder  $2 source folder  $3 the window's library folder (relative)  $4 ON with the window
 set -euo pipefail
-build=$1 source=$2 libdir=$3 gui=$4
+build=$1 source=$2 private_libdir=$3 gui=$4
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumtabra-packaging.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -19,7 +19,7 @@ expected_files() {
       else
         echo "$first"
       fi
-    done | sed "s|^LIBDIR/|$libdir/|" | sort
+    done | sed "s|^PRIVATE_LIBDIR/|$private_libdir/|" | sort
 }
 
 # A tree under ROOT holding exactly the expected files, and programs that run
@@ -43,7 +43,7 @@ check_tree() {
   if [ "$gui" = ON ] && [ -f "$root/bin/lumtabra" ]; then
     local found
     found=$(ldd "$root/bin/lumtabra" | awk '$1 == "libTrenvolis.so" {print $3}')
-    [ -n "$found" ] && [ "$(realpath -m "$found")" = "$(realpath -m "$root/$libdir/lumtabra/libTrenvolis.so")" ] ||
+    [ -n "$found" ] && [ "$(realpath -m "$found")" = "$(realpath -m "$root/$private_libdir/libTrenvolis.so")" ] ||
       fail "the installed lumtabra finds Trenvolis at '${found:-nowhere}'"
     for size in 16 32 48 64 128 256; do
       local png=$root/share/icons/hicolor/${size}x${size}/apps/lumtabra.png
