@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace engine::dbase {
 namespace {
@@ -55,6 +56,14 @@ std::optional<Timestamp> FromUnixMilliseconds(int64_t ms) {
 }  // namespace
 
 std::optional<std::string_view> CharacterText(std::string_view field) {
+  // Wide fields are mostly padding: drop it eight blanks at a time first.
+  constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+  while (field.size() >= 8) {
+    uint64_t tail = 0;
+    std::memcpy(&tail, field.data() + field.size() - 8, 8);
+    if (tail != kEightBlanks) break;
+    field.remove_suffix(8);
+  }
   while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
   if (field.empty()) return std::nullopt;
   const auto nul = field.find('\0');
@@ -63,33 +72,40 @@ std::optional<std::string_view> CharacterText(std::string_view field) {
 }
 
 std::optional<double> NumberValue(std::string_view field) {
+  const char* begin = field.data();
+  const char* end = begin + field.size();
   auto blank = [](char c) { return c == ' ' || c == '\0'; };
-  while (!field.empty() && blank(field.front())) field.remove_prefix(1);
-  while (!field.empty() && blank(field.back())) field.remove_suffix(1);
-  std::size_t i = 0;
-  const std::size_t n = field.size();
+  while (begin < end && blank(*begin)) ++begin;
+  while (end > begin && blank(end[-1])) --end;
+  field = std::string_view(begin, static_cast<std::size_t>(end - begin));
+  const char* p = begin;
   bool negative = false;
-  if (i < n && (field[i] == '-' || field[i] == '+')) {
-    negative = field[i] == '-';
-    ++i;
-  }
-  const std::size_t body = i;
-  std::size_t digits = 0;
-  // The digits read as an integer, leading zeros skipped, while they fit in 15.
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const std::size_t body = static_cast<std::size_t>(p - begin);
+  // The digits also read as an integer from the first that is not a leading
+  // zero; it is exact while there are at most 15 of them.
   uint64_t mantissa = 0;
-  std::size_t significant = 0;
+  const char* zeros = p;
+  while (p < end && *p == '0') ++p;
+  const char* first = p;
+  while (p < end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+  std::size_t significant = static_cast<std::size_t>(p - first);
+  std::size_t digits = static_cast<std::size_t>(p - zeros);
   std::size_t fraction = 0;
-  auto take = [&](char c) {
-    ++digits;
-    if (mantissa == 0 && c == '0') return;
-    if (++significant <= 15) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-  };
-  while (i < n && IsDigit(field[i])) take(field[i++]);
-  if (i < n && field[i] == '.') {
-    ++i;
-    while (i < n && IsDigit(field[i])) take(field[i++]), ++fraction;
+  if (p < end && *p == '.') {
+    const char* fraction_begin = ++p;
+    if (significant == 0) {
+      while (p < end && *p == '0') ++p;
+    }
+    first = p;
+    while (p < end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+    significant += static_cast<std::size_t>(p - first);
+    fraction = static_cast<std::size_t>(p - fraction_begin);
+    digits += fraction;
   }
   if (digits == 0) return std::nullopt;
+  const std::size_t n = field.size();
+  std::size_t i = static_cast<std::size_t>(p - begin);
   bool exponent = false;
   if (i < n && (field[i] == 'E' || field[i] == 'e')) {
     exponent = true;
