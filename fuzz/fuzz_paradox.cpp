@@ -1,9 +1,11 @@
 // Opens a mutated Paradox table with a primary index, a blob file and one
 // secondary index beside it, and walks the generate command's whole road.
 //
-// Input: u8 index kind (even: .X02, odd: .XG0), then four u32 little-endian
-// lengths (.db, .px, .mb, index), then the four files' bytes in that order. A
-// length past the end of the input takes what is left.
+// Input: u8 index naming (bit 0: a composite .XGn, else a single .Xnn; bits
+// 1-4: n, from .X02 or .XG0 on; bit 5: the same bytes also stand under the
+// other kind's name, so two indexes are sorted out), then four u32
+// little-endian lengths (.db, .px, .mb, index), then the four files' bytes in
+// that order. A length past the end of the input takes what is left.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -27,7 +29,11 @@ uint32_t Length(const uint8_t* p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   constexpr std::size_t kPrefix = 1 + 4 * 4;
   if (size < kPrefix) return 0;
-  const std::string index_ext = (data[0] & 1) != 0 ? ".XG0" : ".X02";
+  const unsigned number = (data[0] >> 1) & 0xF;
+  const char* const hex = "0123456789ABCDEF";
+  const std::string single = std::string(".X") + hex[(number + 2) >> 4] + hex[(number + 2) & 0xF];
+  const std::string composite = std::string(".XG") + hex[number];
+  const bool is_composite = (data[0] & 1) != 0;
   std::vector<std::vector<unsigned char>> parts(4);
   std::size_t pos = kPrefix;
   for (std::size_t i = 0; i < 4; ++i) {
@@ -40,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   siblings[".DB"] = parts[0];
   if (!parts[1].empty()) siblings[".PX"] = parts[1];
   if (!parts[2].empty()) siblings[".MB"] = parts[2];
-  if (!parts[3].empty()) siblings[index_ext] = parts[3];
+  if (!parts[3].empty()) {
+    siblings[is_composite ? composite : single] = parts[3];
+    if ((data[0] & 0x20) != 0) siblings[is_composite ? single : composite] = parts[3];
+  }
   const auto make = [&] {
     return engine::paradox::OpenParadoxTable(engine::io::MemorySource(parts[0], "/fuzz/T.DB"),
                                              engine::io::MemorySiblings("/fuzz/T.DB", siblings));
