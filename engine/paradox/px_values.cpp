@@ -21,6 +21,13 @@ bool AllZero(std::span<const unsigned char> raw) {
 }
 
 uint64_t BigEndian(std::span<const unsigned char> raw) {
+  // The widths of numbers, money, dates and times load at once.
+  if (raw.size() == 8 || raw.size() == 4) {
+    uint64_t v = 0;
+    std::memcpy(&v, raw.data(), raw.size());
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return raw.size() == 8 ? v : v >> 32;
+  }
   uint64_t v = 0;
   for (unsigned char b : raw) v = (v << 8) | b;
   return v;
