@@ -30,6 +30,17 @@ endfunction()
 
 install(TARGETS lumtabra-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 lumtabra_man_page(lumtabra-cli.1)
+# The completion script is the program's own, made from its flag table; bash
+# loads it from here the first time lumtabra-cli is completed.
+if(NOT CMAKE_CROSSCOMPILING)
+  set(lumtabra_completion ${CMAKE_CURRENT_BINARY_DIR}/packaging/lumtabra-cli.bash)
+  add_custom_command(OUTPUT ${lumtabra_completion}
+    COMMAND lumtabra-cli --completion bash > ${lumtabra_completion}
+    DEPENDS lumtabra-cli VERBATIM)
+  add_custom_target(lumtabra_completion ALL DEPENDS ${lumtabra_completion})
+  install(FILES ${lumtabra_completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME lumtabra-cli)
+endif()
 
 if(TARGET lumtabra)
   # The window finds Trenvolis through an RPATH relative to itself, so an

@@ -40,6 +40,11 @@ check_tree() {
     page_installed=$("$root/bin/lumtabra-cli" -o - --title T "$source/samples/price.dbf" | md5sum)
     [ "$page_built" = "$page_installed" ] || fail "the installed lumtabra-cli writes another page"
   fi
+  local completion=$root/share/bash-completion/completions/lumtabra-cli
+  if [ -f "$completion" ]; then
+    bash -c 'source "$1" && complete -p lumtabra-cli' _ "$completion" >/dev/null ||
+      fail "$completion does not set up the completion of lumtabra-cli"
+  fi
   if [ "$gui" = ON ] && [ -f "$root/bin/lumtabra" ]; then
     local found
     found=$(ldd "$root/bin/lumtabra" | awk '$1 == "libTrenvolis.so" {print $3}')
