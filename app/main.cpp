@@ -11,6 +11,10 @@ int main(int argc, char* argv[]) {
   TLumtabra window;
   Lumtabra = &window;
   application.SetMainWindow(&window);
+  // "lumtabra TABLE", as a file manager starts it: Qt has taken its own
+  // arguments out of argv by now, the first one left names the table. Its
+  // bytes are kept as they are: a file name need not be valid UTF-8.
+  if (argc > 1) window.OfferTable(argv[1]);
   window.show();
   // Closing the window, from its button, its close box or Alt+F4, ends the loop
   // with 0.

@@ -72,6 +72,7 @@ TLumtabra::TLumtabra(QWidget* parent)
   for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, BitBtn1}) w->installEventFilter(this);
   for (app::LabeledEdit* edit : Edits()) edit->installEventFilter(this);
   SetPorts({});
+  setAcceptDrops(true);
   Button1->setFocus();
 
   move(kLeft, kTop);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <string>
 
 #include "app/labeled_edit.h"
 #include "app/lumtabra_application.h"
@@ -77,6 +78,13 @@ class TLumtabra : public QWidget {
   };
   void SetPorts(const Ports& ports);
 
+  // A table the user handed the window, dropped on it or named on the command
+  // line: the next generate command's open dialog comes with it chosen. The
+  // command itself still asks, so the page settings can be typed first.
+  // `path` is in the file system's encoding, relative to the current folder or
+  // absolute.
+  void OfferTable(const std::string& path);
+
   // LE1..LE15 in order.
   std::array<app::LabeledEdit*, 15> Edits() const;
   // The area the controls lie on, inside the scroller.
@@ -92,6 +100,8 @@ class TLumtabra : public QWidget {
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Runs `handler` when `sender` emits `signal`. What the handler throws goes
