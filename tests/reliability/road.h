@@ -84,22 +84,24 @@ inline RoadResult RunRoad(const std::string& path) {
 // bytes copied from elsewhere in the file, the file cut.
 inline void Mutate(Bytes& b, std::mt19937& rng) {
   const auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  // Half the places fall in the first 512 bytes, where the headers are.
+  const auto place = [&](std::size_t n) { return pick(2) == 0 ? pick(std::min<std::size_t>(n, 512)) : pick(n); };
   const std::size_t steps = 1 + pick(4);
   for (std::size_t s = 0; s < steps && !b.empty(); ++s) {
     switch (pick(4)) {
       case 0:
-        b[pick(b.size())] = static_cast<unsigned char>(pick(256));
+        b[place(b.size())] = static_cast<unsigned char>(pick(256));
         break;
       case 1: {
         static const uint32_t extremes[] = {0, 1, 0x7F, 0xFF, 0x7FFF, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
         const uint32_t v = extremes[pick(std::size(extremes))];
-        const std::size_t at = pick(b.size());
+        const std::size_t at = place(b.size());
         for (std::size_t i = 0; i < 4 && at + i < b.size(); ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
         break;
       }
       case 2: {
         const std::size_t from = pick(b.size());
-        const std::size_t to = pick(b.size());
+        const std::size_t to = place(b.size());
         const std::size_t n = std::min({pick(64) + 1, b.size() - from, b.size() - to});
         std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(from), n, b.begin() + static_cast<std::ptrdiff_t>(to));
         break;
