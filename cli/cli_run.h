@@ -1,6 +1,9 @@
 // One run of lumtabra-cli: each table goes down the window's own road, the
 // generate command, with the open dialog answered by the table and the save
-// dialog by its page's path. A failed table is reported and the run goes on.
+// dialog by its page's path. Several tables are converted at once, each with
+// components of its own; what each leaves (its page on standard output, its
+// messages) is reported whole and in the order the tables were given. A failed
+// table is reported and the run goes on.
 #pragma once
 
 #include <cstdio>
