@@ -19,6 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The view command hands the page to xdg-open; Qt's translations give the
 # dialogs the user's language. Both are wanted, neither is needed to run.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
+# bash-completion loads the installed completion of lumtabra-cli.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
 # The summary above becomes the first line; CPack indents the rest and marks
 # the empty line between paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumtabra turns one Paradox (.db), dBASE-family (.dbf: dBASE III to level 7,
