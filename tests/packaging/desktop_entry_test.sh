@@ -51,4 +51,13 @@ ORDERS.DB application/x-paradox
 price.dbf application/x-dbf
 cache.db !application/x-paradox
 CASES
+
+# Every real Paradox table of the shared corpus, when it is there.
+corpus=$source/../shared/corpus/paradox
+if [ -d "$corpus" ]; then
+  while IFS= read -r -d '' table; do
+    got=$(detect "$table")
+    [ "$got" = application/x-paradox ] || fail "$table detected as '$got'"
+  done < <(find "$corpus" -type f -iname '*.db' -print0)
+fi
 finish
