@@ -107,6 +107,28 @@ TEST(BatchCli, ParallelJobsKeepEachPageAndTheMessagesInTheTablesOrder) {
   EXPECT_EQ(info.err, "missing3.dbf: Table does not exist.\nTable: " + dir.Path("missing3.dbf") + ".\n");
 }
 
+// A FIFO for a table holds its job in the open until something writes to it:
+// with two jobs the table after it is converted meanwhile, with one it waits.
+TEST(BatchCli, JobsConvertTablesAtOnce) {
+  for (const auto& [jobs, at_once] : {std::pair{"2", true}, std::pair{"1", false}}) {
+    ScratchDir dir;
+    dir.Write("t1.dbf", People());
+    const std::string script =
+        "mkfifo t0.dbf\n"
+        "(" + Quote(LUMTABRA_CLI) + " -j " + jobs + " t0.dbf t1.dbf 2>err.txt; echo $? >status.txt) &\n"
+        "for i in $(seq " + (at_once ? "100" : "5") + "); do [ -e t1.html ] && break; sleep 0.1; done\n"
+        "[ -e t1.html ] && echo yes >meanwhile.txt\n"
+        "true >t0.dbf\n"
+        "wait\n";
+    dir.Write("run.sh", script);
+    ASSERT_EQ(Shell(dir, "bash run.sh"), 0);
+    EXPECT_EQ(dir.Read("meanwhile.txt"), at_once ? "yes\n" : "") << jobs;
+    EXPECT_EQ(dir.Read("status.txt"), "1\n");
+    EXPECT_EQ(dir.Read("err.txt").rfind("t0.dbf: ", 0), 0u) << dir.Read("err.txt");
+    EXPECT_NE(dir.Read("t1.html"), "");
+  }
+}
+
 // The default page with its bytes transformed as the options say.
 class PageOptions : public ::testing::Test {
  protected:
