@@ -1,6 +1,8 @@
 #include "engine/paradox/px_secondary.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <span>
 
 #include "engine/paradox/px_errors.h"
@@ -55,12 +57,11 @@ unsigned char NoFold(unsigned char c) { return c; }
 // Compares two stored values of one field. Alpha values end at their first NUL
 // (bytes after it are leftovers), so they compare as if zero-padded.
 int CompareField(const unsigned char* a, const unsigned char* b, const FieldSpec& f, Fold fold) {
-  if (f.type != field_type::kAlpha) {
-    for (uint16_t i = 0; i < f.length; ++i) {
-      if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-    }
-    return 0;
-  }
+  // The same bytes are the same value however the field compares, and most
+  // comparisons here are of an entry with its own record.
+  const int bytes = std::memcmp(a, b, f.length);
+  if (bytes == 0) return 0;
+  if (f.type != field_type::kAlpha) return bytes < 0 ? -1 : 1;
   bool a_ended = false;
   bool b_ended = false;
   for (uint16_t i = 0; i < f.length; ++i) {
@@ -117,42 +118,49 @@ class KeyTable {
  public:
   KeyTable(const unsigned char* table, const std::vector<uint32_t>& offsets, std::span<const FieldSpec> key,
            Fold fold)
-      : table_(table), offsets_(offsets), key_(key), fold_(fold) {
+      : table_(table), key_(key), fold_(fold) {
     std::size_t capacity = 16;
     while (capacity < offsets.size() * 2) capacity *= 2;
     slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
-    for (uint32_t o = 0; o < offsets.size(); ++o) {
-      const unsigned char* record = table_ + offsets_[o];
+    for (const uint32_t offset : offsets) {
+      const unsigned char* record = table_ + offset;
       const uint64_t h = HashKey(record, key_, fold_);
       std::size_t i = h & mask_;
-      while (slots_[i].ordinal != 0 && !Same(slots_[i], h, record)) i = (i + 1) & mask_;
-      if (slots_[i].ordinal == 0) slots_[i] = {o + 1, static_cast<uint32_t>(h >> 32)};
+      while (slots_[i].offset != 0 && !Same(slots_[i], h, record)) i = (i + 1) & mask_;
+      if (slots_[i].offset == 0) slots_[i] = {offset, static_cast<uint32_t>(h >> 32)};
     }
   }
 
-  // The ordinal of the record whose key equals `entry_key`, -1 when none.
-  int64_t Find(const unsigned char* entry_key) const {
-    const uint64_t h = HashKey(entry_key, key_, fold_);
-    for (std::size_t i = h & mask_; slots_[i].ordinal != 0; i = (i + 1) & mask_) {
-      if (Same(slots_[i], h, entry_key)) return slots_[i].ordinal - 1;
+  uint64_t Hash(const unsigned char* key) const { return HashKey(key, key_, fold_); }
+
+  // Asks for what Find(h) reads first, ahead of time: its slot, then the
+  // record the slot names.
+  void FetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }
+  void FetchRecord(uint64_t h) const {
+    const Slot& slot = slots_[h & mask_];
+    if (slot.offset != 0) __builtin_prefetch(table_ + slot.offset + key_.front().offset);
+  }
+
+  // The file offset of the record whose key, hashed to `h`, equals `key`; 0 when none.
+  uint32_t Find(const unsigned char* key, uint64_t h) const {
+    for (std::size_t i = h & mask_; slots_[i].offset != 0; i = (i + 1) & mask_) {
+      if (Same(slots_[i], h, key)) return slots_[i].offset;
     }
-    return -1;
+    return 0;
   }
 
  private:
   struct Slot {
-    uint32_t ordinal = 0;  // from 1; 0 is a free slot
-    uint32_t check = 0;    // the hash's high half, so most other keys need no read
+    uint32_t offset = 0;  // of the record in the file, never 0 (the header is there); 0 is a free slot
+    uint32_t check = 0;   // the hash's high half, so most other keys need no read
   };
 
   bool Same(const Slot& slot, uint64_t h, const unsigned char* key) const {
-    return slot.check == static_cast<uint32_t>(h >> 32) &&
-           CompareKey(table_ + offsets_[slot.ordinal - 1], key, key_, fold_) == 0;
+    return slot.check == static_cast<uint32_t>(h >> 32) && CompareKey(table_ + slot.offset, key, key_, fold_) == 0;
   }
 
   const unsigned char* table_;
-  const std::vector<uint32_t>& offsets_;
   std::span<const FieldSpec> key_;
   Fold fold_;
   std::vector<Slot> slots_;
@@ -173,7 +181,23 @@ struct RecordMap {
       chain_position[block.number] = static_cast<int32_t>(b);
       for (uint32_t s = 0; s < block.count; ++s) offsets.push_back(block.first_record + s * t.header.record_size);
     }
+    blocks = &t.chain.blocks;
+    header_size = t.header.header_size;
+    block_size = t.header.block_size;
+    record_size = t.header.record_size;
   }
+
+  // The ordinal of the record at `offset`, one of `offsets`.
+  uint32_t OrdinalOf(uint32_t offset) const {
+    const std::size_t number = (offset - header_size) / block_size + 1;
+    const auto pos = static_cast<std::size_t>(chain_position[number]);
+    return first_ordinal[pos] + (offset - (*blocks)[pos].first_record) / record_size;
+  }
+
+  const std::vector<DataBlock>* blocks = nullptr;
+  uint32_t header_size = 0;
+  uint32_t block_size = 1;
+  uint32_t record_size = 1;
 };
 
 }  // namespace
@@ -307,48 +331,96 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   std::optional<KeyTable> folded;  // the same by folded keys, made when first needed
   if (by_key) exact.emplace(tbytes, map.offsets, key, NoFold);
 
+  const std::size_t m = fields_.size();
+  auto resolve = [&](const unsigned char* entry, uint64_t hash) -> int64_t {
+    int64_t ordinal = -1;
+    if (by_key) {
+      const unsigned char* entry_key = entry + header_.fields[m].offset;
+      uint32_t offset = exact->Find(entry_key, hash);
+      if (offset == 0 && ci) {
+        if (!folded) folded.emplace(tbytes, map.offsets, key, ci_fold);
+        offset = folded->Find(entry_key, folded->Hash(entry_key));
+      }
+      if (offset != 0) ordinal = map.OrdinalOf(offset);
+      if (ordinal >= 0 && !matches(entry, static_cast<uint32_t>(ordinal))) ordinal = -1;
+      return ordinal;
+    }
+    const unsigned char* trailer = entry + header_.fields[m].offset;
+    const int64_t tuple = FlippedInt(trailer, 4);
+    const int64_t block_number = FlippedInt(trailer + 4, 2);
+    const int64_t slot_offset = FlippedInt(trailer + 6, 2);
+    if (block_number >= 1 && block_number <= 0xFFFF && slot_offset >= 0 &&
+        slot_offset % table.header.record_size == 0) {
+      const int32_t pos = map.chain_position[static_cast<std::size_t>(block_number)];
+      const int64_t slot = slot_offset / table.header.record_size;
+      if (pos >= 0 && slot < table.chain.blocks[pos].count) {
+        ordinal = map.first_ordinal[pos] + slot;
+        if (!matches(entry, static_cast<uint32_t>(ordinal))) ordinal = -1;
+      }
+    }
+    if (ordinal < 0 && tuple >= 1 && static_cast<uint64_t>(tuple) <= n &&
+        matches(entry, static_cast<uint32_t>(tuple - 1))) {
+      ordinal = tuple - 1;
+    }
+    return ordinal;
+  };
+
+  // The entries in index order, taken a few ahead of their lookup: the slot
+  // and then the record each lookup reads are asked for early, so that the
+  // random reads of a large table overlap instead of waiting one by one.
+  PassedBlocks passed(source_.get(), header_.block_size);
+  std::size_t block = 0;
+  uint32_t slot = 0;
+  auto next_entry = [&]() -> const unsigned char* {
+    while (block < entries.blocks.size() && slot >= entries.blocks[block].count) {
+      passed.Add(entries.blocks[block].first_record - 6);
+      ++block;
+      slot = 0;
+    }
+    if (block >= entries.blocks.size()) return nullptr;
+    return index.data() + entries.blocks[block].first_record + std::size_t{slot++} * header_.record_size;
+  };
+  struct Pending {
+    const unsigned char* entry = nullptr;
+    uint64_t hash = 0;
+  };
+  constexpr std::size_t kRing = 32;        // a power of two above kSlotAhead
+  constexpr std::size_t kSlotAhead = 16;   // entries between asking for a slot and the lookup
+  constexpr std::size_t kRecordAhead = 8;  // and between asking for the record and the lookup
+  std::array<Pending, kRing> ring{};
+  std::size_t taken = 0;
+  std::size_t done = 0;
+  bool more = true;
+
   std::vector<bool> seen(n, false);
   std::vector<uint32_t> order;
   order.reserve(n);
-  const std::size_t m = fields_.size();
-  PassedBlocks passed(source_.get(), header_.block_size);
-  for (const DataBlock& block : entries.blocks) {
-    passed.Add(block.first_record - 6);
-    for (uint32_t s = 0; s < block.count; ++s) {
-      const unsigned char* entry = index.data() + block.first_record + std::size_t{s} * header_.record_size;
-      int64_t ordinal = -1;
-      if (by_key) {
-        const unsigned char* entry_key = entry + header_.fields[m].offset;
-        ordinal = exact->Find(entry_key);
-        if (ordinal < 0 && ci) {
-          if (!folded) folded.emplace(tbytes, map.offsets, key, ci_fold);
-          ordinal = folded->Find(entry_key);
-        }
-        if (ordinal >= 0 && !matches(entry, static_cast<uint32_t>(ordinal))) ordinal = -1;
-      } else {
-        const unsigned char* trailer = entry + header_.fields[m].offset;
-        const int64_t tuple = FlippedInt(trailer, 4);
-        const int64_t block_number = FlippedInt(trailer + 4, 2);
-        const int64_t slot_offset = FlippedInt(trailer + 6, 2);
-        if (block_number >= 1 && block_number <= 0xFFFF && slot_offset >= 0 &&
-            slot_offset % table.header.record_size == 0) {
-          const int32_t pos = map.chain_position[static_cast<std::size_t>(block_number)];
-          const int64_t slot = slot_offset / table.header.record_size;
-          if (pos >= 0 && slot < table.chain.blocks[pos].count) {
-            ordinal = map.first_ordinal[pos] + slot;
-            if (!matches(entry, static_cast<uint32_t>(ordinal))) ordinal = -1;
+  while (true) {
+    if (more) {
+      if (const unsigned char* entry = next_entry()) {
+        Pending& p = ring[taken % kRing];
+        p = {entry, 0};
+        if (by_key) {
+          p.hash = exact->Hash(entry + header_.fields[m].offset);
+          exact->FetchSlot(p.hash);
+          if (taken >= done + kSlotAhead - kRecordAhead) {
+            exact->FetchRecord(ring[(taken - (kSlotAhead - kRecordAhead)) % kRing].hash);
           }
         }
-        if (ordinal < 0 && tuple >= 1 && static_cast<uint64_t>(tuple) <= n &&
-            matches(entry, static_cast<uint32_t>(tuple - 1))) {
-          ordinal = tuple - 1;
-        }
+        ++taken;
+      } else {
+        more = false;
       }
-      // An entry that fits no record, or one already delivered, is dropped.
-      if (ordinal < 0 || seen[ordinal]) continue;
-      seen[ordinal] = true;
-      order.push_back(map.offsets[ordinal]);
     }
+    if (done == taken) break;
+    if (more && taken - done < kSlotAhead) continue;
+    const Pending& p = ring[done % kRing];
+    ++done;
+    const int64_t ordinal = resolve(p.entry, p.hash);
+    // An entry that fits no record, or one already delivered, is dropped.
+    if (ordinal < 0 || seen[ordinal]) continue;
+    seen[ordinal] = true;
+    order.push_back(map.offsets[ordinal]);
   }
   if (order.size() != n) throw IndexOutOfDate(path_);
   // The order is held now. The table's pages come back as the walk reads them
