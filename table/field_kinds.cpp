@@ -16,7 +16,9 @@ std::optional<FieldClass> FieldClassOf(const engine::Column& column) {
     case ColumnKind::kInt16:
       if (column.size != 2) return std::nullopt;
       return FieldClass::TSmallintField;
-    case ColumnKind::kUInt16: return FieldClass::TWordField;
+    case ColumnKind::kUInt16:
+      if (column.size != 2) return std::nullopt;
+      return FieldClass::TWordField;
     case ColumnKind::kInt32: return FieldClass::TIntegerField;
     case ColumnKind::kAutoInc: return FieldClass::TAutoIncField;
     case ColumnKind::kInt64: return FieldClass::TLargeintField;

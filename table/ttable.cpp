@@ -42,8 +42,7 @@ void TTable::Open() {
     source_ = opener_(table_name_, TableKindFor(table_name_));
     if (!index_field_names_.empty()) index_ = ChooseIndexOrFail(index_field_names_);
     BuildFields();
-    cursor_ = CursorOnFirst(index_, eof_);
-    fresh_ = true;
+    StandOn(CursorOnFirst(index_));
   } catch (const engine::EngineError& e) {
     Release();
     throw ToDBEngineError(e);
@@ -65,6 +64,7 @@ void TTable::Release() {
   index_.reset();
   eof_ = true;
   fresh_ = false;
+  unread_.reset();
 }
 
 void TTable::BuildFields() {
@@ -88,10 +88,26 @@ std::size_t TTable::ChooseIndexOrFail(const std::string& list) const {
   return *index;
 }
 
-std::unique_ptr<engine::Cursor> TTable::CursorOnFirst(std::optional<std::size_t> index, bool& eof) {
-  auto cursor = source_->OpenCursor(index);
-  eof = !cursor->Next();
-  return cursor;
+TTable::FirstFetch TTable::CursorOnFirst(std::optional<std::size_t> index) {
+  FirstFetch fetch;
+  // Failing here, the engine refuses the order itself.
+  fetch.cursor = source_->OpenCursor(index);
+  // A first record the engine cannot deliver fails the walk, not the opening
+  // or the switch: the table stays open on it, as after any unreadable record.
+  try {
+    fetch.eof = !fetch.cursor->Next();
+  } catch (const engine::EngineError& e) {
+    fetch.eof = false;
+    fetch.unread = ToDBEngineError(e);
+  }
+  return fetch;
+}
+
+void TTable::StandOn(FirstFetch fetch) {
+  cursor_ = std::move(fetch.cursor);
+  eof_ = fetch.eof;
+  unread_ = std::move(fetch.unread);
+  fresh_ = !unread_;
 }
 
 void TTable::FailClosed() const {
@@ -107,16 +123,13 @@ void TTable::SetIndexFieldNames(const std::string& list) {
   // Nothing changes until the new order is in hand.
   std::optional<std::size_t> index;
   if (!list.empty()) index = ChooseIndexOrFail(list);
-  bool eof = true;
-  std::unique_ptr<engine::Cursor> cursor;
+  FirstFetch fetch;
   try {
-    cursor = CursorOnFirst(index, eof);
+    fetch = CursorOnFirst(index);
   } catch (const engine::EngineError& e) {
     throw ToDBEngineError(e);
   }
-  cursor_ = std::move(cursor);
-  eof_ = eof;
-  fresh_ = true;
+  StandOn(std::move(fetch));
   index_ = index;
   index_field_names_ = list;
 }
@@ -135,38 +148,43 @@ const std::vector<engine::IndexDescription>& TTable::IndexDefs() const {
 void TTable::First() {
   if (!Active()) FailClosed();
   // Fetched afresh, so a walk always starts from what the engine holds now.
+  FirstFetch fetch;
   try {
-    bool eof = true;
-    auto cursor = CursorOnFirst(index_, eof);
-    cursor_ = std::move(cursor);
-    eof_ = eof;
-    fresh_ = true;
+    fetch = CursorOnFirst(index_);
   } catch (const engine::EngineError& e) {
     throw ToDBEngineError(e);
   }
+  StandOn(std::move(fetch));
+  if (unread_) throw *unread_;
 }
 
 void TTable::Next() {
   if (!Active()) FailClosed();
+  if (unread_) throw *unread_;
   if (eof_) return;
   fresh_ = false;
   try {
     eof_ = !cursor_->Next();
   } catch (const engine::EngineError& e) {
-    throw ToDBEngineError(e);
+    unread_ = ToDBEngineError(e);
+    throw *unread_;
   }
 }
 
 int32_t TTable::RecordCount() {
   if (!Active()) FailClosed();
-  std::optional<int64_t> count;
-  try {
-    count = source_->exact_count();
-    if (!count) count = source_->plain_count();
-  } catch (const engine::EngineError& e) {
-    throw ToDBEngineError(e);
-  }
-  if (!count) return -1;
+  // A count the engine cannot give is no error: the next way of counting, and
+  // at last -1, stands in for it.
+  const auto count_or_none = [](const auto& count) -> std::optional<int64_t> {
+    try {
+      return count();
+    } catch (const engine::EngineError&) {
+      return std::nullopt;
+    }
+  };
+  std::optional<int64_t> count = count_or_none([this] { return source_->exact_count(); });
+  if (!count) count = count_or_none([this] { return source_->plain_count(); });
+  if (!count || *count < 0) return -1;
   if (*count > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(*count);
 }
@@ -185,6 +203,7 @@ Value TField::value() const {
     throw EDatabaseError((table_ ? table_->Name() : std::string("Table1")) +
                          ": Cannot perform this operation on a closed dataset");
   }
+  if (table_->unread_) throw *table_->unread_;
   // After the last record there is no current one: nothing to show.
   if (table_->eof_) return Value::Null();
   try {

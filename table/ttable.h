@@ -144,7 +144,13 @@ class TTable {
   void Release();
   void BuildFields();
   std::size_t ChooseIndexOrFail(const std::string& list) const;
-  std::unique_ptr<engine::Cursor> CursorOnFirst(std::optional<std::size_t> index, bool& eof);
+  struct FirstFetch {
+    std::unique_ptr<engine::Cursor> cursor;
+    bool eof = true;
+    std::optional<EDBEngineError> unread;
+  };
+  FirstFetch CursorOnFirst(std::optional<std::size_t> index);
+  void StandOn(FirstFetch fetch);
   [[noreturn]] void FailClosed() const;
 
   std::string name_;
@@ -158,6 +164,9 @@ class TTable {
   std::vector<TField> fields_;
   bool eof_ = true;
   bool fresh_ = false;
+  // The record the table stands on could not be read: moving on or reading a
+  // value raises this again, and First fetches afresh.
+  std::optional<EDBEngineError> unread_;
 };
 
 }  // namespace table

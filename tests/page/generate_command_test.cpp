@@ -263,6 +263,17 @@ TEST_F(GenerateTest, AnUnreadableBcdShowsOverflowWhileOtherReadErrorsEndTheRun) 
   EXPECT_FALSE(std::filesystem::exists(dir.Path("other.html")));
 }
 
+TEST_F(GenerateTest, AnUnreadableFirstRecordEndsTheRunWithTheTableOpenOnTheNewList) {
+  auto d = AddNames(tables, "/d/a.db");
+  d->record_errors.emplace(1, FakeError(0x2302, {"Corrupt file - other than header."}));  // first by NAME
+  OpenDialog1.Answer("/d/a.db");
+  SaveDialog1.Answer(dir.Path("page.html"));
+  EXPECT_EQ(Run(WithSort("NAME")), "Corrupt file - other than header.");
+  EXPECT_TRUE(Table1.Active());
+  EXPECT_EQ(Table1.IndexFieldNames(), "NAME");
+  EXPECT_EQ(SaveDialog1.executions, 0);
+}
+
 TEST_F(GenerateTest, ARefusedTableStopsTheRunWithTheEnginesReport) {
   OpenDialog1.Answer("/d/none.db");
   EXPECT_EQ(Run(), "Table does not exist.\r\nTable: /d/none.db");

@@ -30,6 +30,7 @@ TEST(FieldClassOf, GivesEachKindItsClassAndDropsColumnsWithoutField) {
       {Col(ColumnKind::kInt16, 4), std::nullopt},
       {Col(ColumnKind::kInt16, 1), std::nullopt},
       {Col(ColumnKind::kUInt16, 2), FieldClass::TWordField},
+      {Col(ColumnKind::kUInt16, 4), std::nullopt},
       {Col(ColumnKind::kInt32, 4), FieldClass::TIntegerField},
       {Col(ColumnKind::kAutoInc, 4), FieldClass::TAutoIncField},
       {Col(ColumnKind::kInt64, 8), FieldClass::TLargeintField},

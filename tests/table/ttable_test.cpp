@@ -227,6 +227,30 @@ TEST_F(TTableTest, WalksFreshContentAndStopsOnARecordTheEngineCannotDeliver) {
   EXPECT_EQ(MessageOf<EDBEngineError>([&] { t.First(); t.Fields(1).value(); }), "BDE error $2303");
 }
 
+TEST_F(TTableTest, AnUnreadableFirstRecordFailsTheWalkNotTheOpeningOrTheSwitch) {
+  auto d = AddNames(tables, "/d/a.db");
+  const std::string corrupt = "Corrupt file - other than header.";
+  d->record_errors.emplace(0, FakeError(engine::status::kCorruptFile, {corrupt}));  // first stored, first by CITY
+  t.SetTableName("/d/a.db");
+  t.Open();
+  EXPECT_TRUE(t.Active());
+  EXPECT_FALSE(t.AtFetchedFirst());  // so a walk fetches again and meets the error
+  EXPECT_EQ(MessageOf<EDBEngineError>([&] { t.Fields(0).value(); }), corrupt);
+  EXPECT_EQ(MessageOf<EDBEngineError>([&] { t.Next(); }), corrupt);
+  EXPECT_EQ(MessageOf<EDBEngineError>([&] { t.First(); }), corrupt);
+  EXPECT_TRUE(t.Active());
+
+  t.SetIndexFieldNames("CITY");
+  EXPECT_EQ(t.IndexFieldNames(), "CITY");
+  EXPECT_EQ(MessageOf<EDBEngineError>([&] { t.First(); }), corrupt);
+  t.SetIndexFieldNames("NAME");  // a then b: the error comes one record later
+  EXPECT_EQ(std::string(t.Fields(0).value().text), "a");
+  EXPECT_EQ(MessageOf<EDBEngineError>([&] { t.Next(); }), corrupt);
+  EXPECT_EQ(MessageOf<EDBEngineError>([&] { t.Fields(0).value(); }), corrupt);
+  d->record_errors.clear();
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST_F(TTableTest, ATableWithoutRecordsIsAtItsEndAtOnce) {
   auto d = tables.Add("/d/empty.dbf");
   d->AddColumn("NAME", ColumnKind::kText);
@@ -276,6 +300,43 @@ TEST_F(TTableTest, RecordCountIsExactElsePlainElseMinusOne) {
   t.Next();
   t.SetIndexFieldNames("NAME");
   EXPECT_EQ(t.RecordCount(), 3);
+}
+
+// A table without records whose first `failing` ways of counting throw.
+class UncountableSource : public engine::TableSource {
+ public:
+  explicit UncountableSource(int failing) : failing_(failing) {}
+  const std::vector<engine::Column>& columns() const override { return columns_; }
+  const std::vector<engine::IndexDescription>& indexes() const override { return indexes_; }
+  std::unique_ptr<engine::Cursor> OpenCursor(std::optional<std::size_t>) override {
+    struct Empty : engine::Cursor {
+      bool Next() override { return false; }
+      engine::Value Get(std::size_t) override { return engine::Value::Null(); }
+    };
+    return std::make_unique<Empty>();
+  }
+  std::optional<int64_t> exact_count() override { return Count(1, 7); }
+  std::optional<int64_t> plain_count() override { return Count(2, 9); }
+
+ private:
+  std::optional<int64_t> Count(int way, int64_t value) const {
+    if (way <= failing_) throw FakeError(engine::status::kCorruptFile, {"cannot count"});
+    return value;
+  }
+  int failing_;
+  std::vector<engine::Column> columns_;
+  std::vector<engine::IndexDescription> indexes_;
+};
+
+TEST(TTableCount, AnEngineFailingToCountFallsBackToThePlainCountThenMinusOne) {
+  for (const auto& [failing, count] : {std::pair{0, 7}, std::pair{1, 9}, std::pair{2, -1}}) {
+    TTable t("Table1", [failing = failing](const std::string&, const std::string&) {
+      return std::unique_ptr<engine::TableSource>(std::make_unique<UncountableSource>(failing));
+    });
+    t.SetTableName("/d/a.db");
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), count) << failing << " ways failing";
+  }
 }
 
 TEST_F(TTableTest, TableNameCannotChangeUnderAnOpenTable) {
