@@ -30,6 +30,12 @@ class DbaseCursor : public Cursor {
         if (position_ >= order_->size()) return false;
         if (position_ % kFloorStride == 0) ReleaseBefore(floors_[position_ / kFloorStride] - 1);
         n = (*order_)[position_++] - 1;
+        // An index order jumps about the table: ask for a record a few steps
+        // ahead so that its read overlaps the work on the ones before it.
+        if (position_ + kReadAhead <= order_->size()) {
+          const unsigned char* ahead = t_->Record((*order_)[position_ + kReadAhead - 1] - 1);
+          for (uint32_t at = 0; at < t_->header.record_length; at += 64) __builtin_prefetch(ahead + at);
+        }
       }
       if (t_->Deleted(n)) continue;
       record_ = t_->Record(n);
@@ -104,6 +110,7 @@ class DbaseCursor : public Cursor {
   // so a long walk keeps a bounded part of the mapped table in memory.
   static constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
   static constexpr std::size_t kFloorStride = 4096;
+  static constexpr std::size_t kReadAhead = 8;
 
   // For every stride of an order, the lowest record it or any later stride
   // visits: what lies below is never read again. An order that climbs through

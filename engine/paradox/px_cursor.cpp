@@ -11,6 +11,7 @@ namespace {
 // walk keeps a bounded part of the mapped table in memory.
 constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
 constexpr std::size_t kFloorStride = 4096;
+constexpr std::size_t kReadAhead = 8;
 
 // For every stride of an order, the lowest record offset it or any later stride
 // visits: the bytes below are never read again. An order that climbs through the
@@ -83,6 +84,12 @@ bool OrderCursor::Next() {
     released_ = floor;
   }
   record_ = records_[next_++];
+  // An index order jumps about the table: ask for a record a few steps ahead so
+  // that its read overlaps the work on the ones before it.
+  if (next_ + kReadAhead <= records_.size()) {
+    const unsigned char* ahead = table_->file.data() + records_[next_ + kReadAhead - 1];
+    for (uint32_t at = 0; at < table_->header.record_size; at += 64) __builtin_prefetch(ahead + at);
+  }
   return true;
 }
 
