@@ -1,7 +1,5 @@
 #include "table/field_kinds.h"
 
-#include <algorithm>
-
 #include "table/text_fold.h"
 
 namespace table {
@@ -47,14 +45,15 @@ std::optional<FieldClass> FieldClassOf(const engine::Column& column) {
   return std::nullopt;
 }
 
-std::string UniqueFieldName(const std::string& name, std::vector<std::string>& taken) {
-  const auto is_taken = [&taken](const std::string& candidate) {
-    return std::find(taken.begin(), taken.end(), FoldCase(candidate)) != taken.end();
-  };
-  std::string result = name;
-  for (int n = 1; is_taken(result); ++n) result = name + "_" + std::to_string(n);
-  taken.push_back(FoldCase(result));
-  return result;
+std::string UniqueNames::Take(const std::string& name) {
+  const std::string folded = FoldCase(name);
+  if (taken_.insert(folded).second) return name;
+  // Digits and "_" fold to themselves, so the folded candidate needs no folding.
+  int& suffix = last_suffix_[folded];
+  while (true) {
+    const std::string tail = "_" + std::to_string(++suffix);
+    if (taken_.insert(folded + tail).second) return name + tail;
+  }
 }
 
 const char* FieldClassName(FieldClass c) {

@@ -3,7 +3,8 @@
 
 #include <optional>
 #include <string>
-#include <vector>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/table_source.h"
 #include "table/ttable.h"
@@ -16,8 +17,18 @@ namespace table {
 std::optional<FieldClass> FieldClassOf(const engine::Column& column);
 
 // Gives each field a name no earlier field has, letter case ignored: the second
-// "Name" becomes "Name_1", then "Name_2" and so on. Keeps the case-folded names
-// taken so far in `taken`.
-std::string UniqueFieldName(const std::string& name, std::vector<std::string>& taken);
+// "Name" becomes "Name_1", then "Name_2" and so on. Each name costs about the
+// same however many fields share it, since a damaged header may repeat one name
+// thousands of times.
+class UniqueNames {
+ public:
+  std::string Take(const std::string& name);
+
+ private:
+  // The case-folded names given so far.
+  std::unordered_set<std::string> taken_;
+  // Per case-folded name, the last suffix tried: every lower one is taken.
+  std::unordered_map<std::string, int> last_suffix_;
+};
 
 }  // namespace table

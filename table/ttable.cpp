@@ -68,14 +68,14 @@ void TTable::Release() {
 }
 
 void TTable::BuildFields() {
-  std::vector<std::string> taken;
+  UniqueNames names;
   const auto& columns = source_->columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const auto field_class = FieldClassOf(columns[i]);
     if (!field_class) continue;
     // A BCD field's size is its number of decimals.
     const int size = *field_class == FieldClass::TBCDField ? columns[i].scale : columns[i].size;
-    TField field(UniqueFieldName(columns[i].name, taken), *field_class, columns[i].subtype, size);
+    TField field(names.Take(columns[i].name), *field_class, columns[i].subtype, size);
     field.table_ = this;
     field.column_ = i;
     fields_.push_back(std::move(field));

@@ -58,7 +58,7 @@ TEST(FieldClassOf, GivesEachKindItsClassAndDropsColumnsWithoutField) {
   }
 }
 
-TEST(UniqueFieldName, RenamesAgainstTheFinalNamesOfEarlierFields) {
+TEST(UniqueNames, RenamesAgainstTheFinalNamesOfEarlierFields) {
   struct Case {
     std::vector<std::string> names;
     std::vector<std::string> fields;
@@ -73,11 +73,21 @@ TEST(UniqueFieldName, RenamesAgainstTheFinalNamesOfEarlierFields) {
       {{"ID", "CITY"}, {"ID", "CITY"}},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> taken;
+    table::UniqueNames names;
     std::vector<std::string> got;
-    for (const auto& n : c.names) got.push_back(table::UniqueFieldName(n, taken));
+    for (const auto& n : c.names) got.push_back(names.Take(n));
     EXPECT_EQ(got, c.fields);
   }
+}
+
+TEST(UniqueNames, ThousandsOfRepeatsOfOneNameStayFastAndDistinct) {
+  // A damaged header can name every one of its fields alike; naming them must
+  // not cost a pass over all earlier names per suffix tried.
+  table::UniqueNames names;
+  names.Take("a_5");
+  std::string last;
+  for (int i = 0; i < 20000; ++i) last = names.Take(i % 2 ? "A" : "a");
+  EXPECT_EQ(last, "A_20000");  // a_5 was taken first, so one suffix more
 }
 
 TEST(FoldCase, FoldsLatinAndCyrillicCapitalsOnly) {
