@@ -16,6 +16,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # googletest is built for the target into a folder of the build tree.
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
+# Doubles computed in SSE2 registers, as on x86-64: the x87 unit's wider
+# intermediates would round some values differently from the Linux build.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")

@@ -56,6 +56,15 @@ bool Win32FileDialog::Execute() {
   // Cancelled, or the dialog could not be shown: both keep their values.
   if (!confirmed) return false;
   FileName = file;
+  // A typed name without an extension gets the default one, whether or not
+  // the system's dialog added it (Wine's open dialog does not).
+  const auto name = FileName.find_last_of("\\/:");
+  const auto dot = FileName.rfind('.');
+  const bool has_extension = dot != std::string::npos && (name == std::string::npos || dot > name);
+  if (!default_extension_.empty() && !has_extension &&
+      FileName.size() + 1 + default_extension_.size() < kPathBuffer) {
+    FileName += "." + default_extension_;
+  }
   FilterIndex = static_cast<int>(ofn.nFilterIndex);
   return true;
 }

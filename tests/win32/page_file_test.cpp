@@ -1,0 +1,81 @@
+// The page file on Windows: a new file beside the old one, moved over it with
+// MoveFileExA only once it is whole; a read-only page or a missing folder fails
+// with the message a user reads and costs nothing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/exception.h"
+#include "page/page_file.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using testing_support::ScratchDir;
+
+std::size_t FilesIn(const ScratchDir& dir) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++n;
+  return n;
+}
+
+TEST(Win32PageFile, ReplacesTheFormerPageOnlyOnCommit) {
+  ScratchDir dir;
+  dir.Write("page.html", std::string("old"));
+  SetFileAttributesA(dir.Path("page.html").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  {
+    page::PageFile file(dir.Path("page.html"));
+    file.Write("new ");
+    file.Write("page");
+    EXPECT_EQ(dir.Read("page.html"), "old");
+    file.Commit();
+  }
+  EXPECT_EQ(dir.Read("page.html"), "new page");
+  EXPECT_NE(GetFileAttributesA(dir.Path("page.html").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(FilesIn(dir), 1u);
+}
+
+TEST(Win32PageFile, AnAbandonedPageLeavesTheFormerOneAndNoTrace) {
+  ScratchDir dir;
+  dir.Write("page.html", std::string("old"));
+  {
+    page::PageFile file(dir.Path("page.html"));
+    file.Write("half");
+  }
+  EXPECT_EQ(dir.Read("page.html"), "old");
+  EXPECT_EQ(FilesIn(dir), 1u);
+  {
+    page::PageFile file(dir.Path("new.html"));
+    file.Write("half");
+  }
+  EXPECT_EQ(FilesIn(dir), 1u);
+}
+
+TEST(Win32PageFile, RefusalsNameTheFileAndTouchNothing) {
+  ScratchDir dir;
+  dir.Write("locked.html", std::string("keep"));
+  SetFileAttributesA(dir.Path("locked.html").c_str(), FILE_ATTRIBUTE_READONLY);
+  std::filesystem::create_directory(dir.path() / "folder.html");
+  const std::string cases[] = {"locked.html", "folder.html", "no-such-folder\\page.html"};
+  for (const std::string& name : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.Path(name);
+    try {
+      page::PageFile file(path);
+      ADD_FAILURE() << "no error";
+    } catch (const base::EFCreateError& e) {
+      const std::string start = "Cannot create file \"" + path + "\". ";
+      EXPECT_EQ(e.message().rfind(start, 0), 0u) << e.message();
+      EXPECT_GT(e.message().size(), start.size());
+      EXPECT_NE(e.message().back(), '.');
+    }
+  }
+  SetFileAttributesA(dir.Path("locked.html").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(dir.Read("locked.html"), "keep");
+  EXPECT_EQ(FilesIn(dir), 2u);
+}
+
+}  // namespace
