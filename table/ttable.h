@@ -122,11 +122,14 @@ class TTable {
   // The open table's indexes in the engine's order; empty when closed.
   const std::vector<engine::IndexDescription>& IndexDefs() const;
 
+  // A record the engine cannot deliver raises its error here, in Next and in
+  // every field's value, and leaves the table open on it; Open and
+  // SetIndexFieldNames leave the raising of a first such record to the walk.
   void First();
   // True while the table stands on the first record of the order it fetched
-  // last (by Open, SetIndexFieldNames or First) and has not moved since: a
-  // walk that starts at once may skip First(), which fetches the order again,
-  // a sort of the whole table for some indexes.
+  // last (by Open, SetIndexFieldNames or First), has read it and has not moved
+  // since: a walk that starts at once may skip First(), which fetches the order
+  // again, a sort of the whole table for some indexes.
   bool AtFetchedFirst() const { return fresh_; }
   bool Eof() const { return eof_; }
   void Next();
