@@ -34,7 +34,8 @@ class DbaseCursor : public Cursor {
         // ahead so that its read overlaps the work on the ones before it.
         if (position_ + kReadAhead <= order_->size()) {
           const unsigned char* ahead = t_->Record((*order_)[position_ + kReadAhead - 1] - 1);
-          for (uint32_t at = 0; at < t_->header.record_length; at += 64) __builtin_prefetch(ahead + at);
+          const uint32_t span = std::min<uint32_t>(t_->header.record_length, kReadAheadBytes);
+          for (uint32_t at = 0; at < span; at += 64) __builtin_prefetch(ahead + at);
         }
       }
       if (t_->Deleted(n)) continue;
@@ -111,6 +112,7 @@ class DbaseCursor : public Cursor {
   static constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
   static constexpr std::size_t kFloorStride = 4096;
   static constexpr std::size_t kReadAhead = 8;
+  static constexpr uint32_t kReadAheadBytes = 512;  // of a wide record, its start
 
   // For every stride of an order, the lowest record it or any later stride
   // visits: what lies below is never read again. An order that climbs through

@@ -12,6 +12,7 @@ namespace {
 constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
 constexpr std::size_t kFloorStride = 4096;
 constexpr std::size_t kReadAhead = 8;
+constexpr uint32_t kReadAheadBytes = 512;  // of a wide record, its start
 
 // For every stride of an order, the lowest record offset it or any later stride
 // visits: the bytes below are never read again. An order that climbs through the
@@ -88,7 +89,8 @@ bool OrderCursor::Next() {
   // that its read overlaps the work on the ones before it.
   if (next_ + kReadAhead <= records_.size()) {
     const unsigned char* ahead = table_->file.data() + records_[next_ + kReadAhead - 1];
-    for (uint32_t at = 0; at < table_->header.record_size; at += 64) __builtin_prefetch(ahead + at);
+    const uint32_t span = std::min<uint32_t>(table_->header.record_size, kReadAheadBytes);
+    for (uint32_t at = 0; at < span; at += 64) __builtin_prefetch(ahead + at);
   }
   return true;
 }

@@ -426,7 +426,7 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   // The order is held now. The table's pages come back as the walk reads them
   // in this order, which may free them again as it goes.
   source_->Release(0, index.size());
-  table.source->Release(0, table.file.size());
+  if (table.source) table.source->Release(0, table.file.size());
   return order;
 }
 
