@@ -1,5 +1,7 @@
 #include "engine/paradox/paradox_table.h"
 
+#include <algorithm>
+
 #include "engine/engine_error.h"
 #include "engine/paradox/px_cursor.h"
 #include "engine/paradox/px_errors.h"
@@ -37,7 +39,16 @@ class ParadoxTable : public TableSource {
     if (data_->chain.broken) return std::nullopt;
     return static_cast<int64_t>(data_->chain.records);
   }
-  std::optional<int64_t> plain_count() override { return static_cast<int64_t>(data_->header.records); }
+  // The header's count, capped by the records the file's blocks could hold, so a
+  // damaged count never sizes anything beyond the file.
+  std::optional<int64_t> plain_count() override {
+    const Header& h = data_->header;
+    const uint64_t size = data_->file.size();
+    if (h.record_size == 0 || h.block_size <= 6 || size <= h.header_size) return int64_t{0};
+    const uint64_t blocks = (size - h.header_size + h.block_size - 1) / h.block_size;
+    const uint64_t capacity = blocks * ((h.block_size - 6) / h.record_size);
+    return static_cast<int64_t>(std::min<uint64_t>(h.records, capacity));
+  }
 
  private:
   std::shared_ptr<const TableData> data_;

@@ -19,7 +19,12 @@ void PassedBlocks::Add(uint64_t block_start) {
 Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource* source) {
   Chain chain;
   PassedBlocks passed(source, header.block_size);
-  if (header.first_block == 0 || file.size() <= header.header_size) return chain;
+  if (header.first_block == 0) return chain;
+  if (file.size() <= header.header_size) {
+    // A header that counts records whose blocks are gone is damage, not an empty table.
+    chain.broken = header.records > 0;
+    return chain;
+  }
   const uint64_t body = file.size() - header.header_size;
   // Blocks that start inside the file; the last may be cut short (read whole records only).
   const uint64_t blocks_in_file = std::min<uint64_t>((body + header.block_size - 1) / header.block_size, 0xFFFF);

@@ -312,20 +312,15 @@ TEST(DamagedTables, EachGivesItsMessageOrItsPagesWithinTheFilesSize) {
          [](TableFiles& t) { Put32(t.files.at("m.dbf"), 4, 0x00FFFFFF); }, "", "", 1});
 }
 
-// Faults kept here for their authors: run with --gtest_also_run_disabled_tests.
-TEST(DamagedTables, DISABLED_KnownFaults) {
-  const Case faults[] = {
-      // The header claims 16 million records in a file of 300: the walk reads
-      // the 300, but the page first reserves room for the 16 million (540 MiB),
-      // from the header's count.
+// A Paradox header's count sizes nothing beyond what the file's blocks can hold,
+// and a header whose blocks are gone is damage, not an empty table.
+TEST(DamagedTables, ParadoxCountsThatTheFileCannotHold) {
+  const Case cases[] = {
       {"db record count far beyond the file, many records", ManyRecords,
        [](TableFiles& t) { Put32(t.files.at("M.DB"), 6, 0x00FFFFFF); }, "", "", 1},
-      // T.DB ends right after its header although the header counts five
-      // records in three blocks: the table reads as empty and a page without
-      // rows is made, where a cut inside or after the first block is refused.
       {"db header alone", Paradox, Cut("T.DB", 2048), kFile, "T.DB"},
   };
-  for (const Case& c : faults) Check(c);
+  for (const Case& c : cases) Check(c);
 }
 
 }  // namespace
