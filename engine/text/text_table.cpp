@@ -22,6 +22,10 @@ struct Record {
   int line;  // 1-based, as an editor counts
 };
 
+// The split and the cursors give back the bytes they have passed in steps of
+// this size, so a long file keeps a bounded part of its mapping in memory.
+constexpr std::size_t kReleaseStep = std::size_t{16} << 20;
+
 Column ColumnOf(const FieldSpec& f, const base::CodePageConverter& converter) {
   Column c;
   c.name = converter.Convert(f.name);
@@ -108,6 +112,7 @@ class TextCursor : public Cursor {
   std::vector<RawField> fields_;
   std::vector<std::string> buffers_;  // one per column: texts stay valid until Next()
   std::string scratch_;
+  std::size_t released_ = 0;  // bytes below this offset have been released
 };
 
 class TextTable : public TableSource {
@@ -119,11 +124,20 @@ class TextTable : public TableSource {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     LineSplitter lines(text);
     std::string_view line;
+    std::size_t released = 0;
     while (lines.Next(line)) {
       // An empty line holds no record: editors leave them at the end of files.
-      if (!line.empty()) records_.push_back({lines.offset_of(line), line.size(), lines.number()});
+      const std::size_t at = lines.offset_of(line);
+      if (!line.empty()) records_.push_back({at, line.size(), lines.number()});
+      if (at >= released + kReleaseStep) {
+        Release(released, at - released);
+        released = at;
+      }
     }
+    Release(released, bytes.size() - released);
   }
+
+  void Release(std::size_t offset, std::size_t length) const { data_->Release(offset, length); }
 
   const std::vector<Column>& columns() const override { return columns_; }
   const std::vector<IndexDescription>& indexes() const override { return indexes_; }
@@ -157,6 +171,10 @@ bool TextCursor::Next() {
   on_record_ = false;
   if (next_ >= table_.records().size()) return false;
   const Record& r = table_.records()[next_++];
+  if (r.offset >= released_ + kReleaseStep) {
+    table_.Release(released_, r.offset - released_);
+    released_ = r.offset;
+  }
   const std::string_view line = table_.LineOf(r);
   const TextSchema& schema = table_.schema();
   if (schema.layout == Layout::kFixed) {
