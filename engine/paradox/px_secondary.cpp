@@ -139,7 +139,7 @@ class KeyTable {
   void FetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }
   void FetchRecord(uint64_t h) const {
     const Slot& slot = slots_[h & mask_];
-    if (slot.offset != 0) __builtin_prefetch(table_ + slot.offset + key_.front().offset);
+    if (slot.offset != 0) __builtin_prefetch(table_ + slot.offset);
   }
 
   // The file offset of the record whose key, hashed to `h`, equals `key`; 0 when none.
