@@ -34,11 +34,14 @@ class CdxFile : public IndexFile {
 
   bool ReadTags() {
     view_.Check(0, kHeader);
+    std::vector<bool> used(view_.size() / kNode + 1, false);
+    Reserve(used, 0);
     std::vector<LeafEntry> directory;
-    WalkTree(0, true, directory);
+    WalkTree(0, true, directory, used);
     for (const LeafEntry& e : directory) {
       const std::size_t at = e.record;
       if (!view_.Has(at, kHeader)) return false;
+      Reserve(used, at);
       TagInfo tag;
       tag.raw_name = Trimmed(e.key);
       const std::string_view pool = view_.Chars(at + 512, 512);
@@ -52,6 +55,8 @@ class CdxFile : public IndexFile {
       tags_.push_back(std::move(tag));
       headers_.push_back(at);
     }
+    // No tag's tree may reach the directory's nodes or any header.
+    reserved_ = std::move(used);
     return true;
   }
 
@@ -61,7 +66,8 @@ class CdxFile : public IndexFile {
   std::vector<uint32_t> Walk(std::size_t tag) const override {
     std::vector<LeafEntry> entries;
     try {
-      WalkTree(headers_.at(tag), false, entries);
+      std::vector<bool> used = reserved_;
+      WalkTree(headers_.at(tag), false, entries, used);
     } catch (const bytes::OutOfRange&) {
       throw DamagedIndex();
     }
@@ -74,9 +80,24 @@ class CdxFile : public IndexFile {
   }
 
  private:
+  // One flag per 512 bytes, set where a node or header starts: two starts
+  // that share a flag overlap, so a flag never fires on a sound file.
+  static void Reserve(std::vector<bool>& used, std::size_t header) {
+    used[header / kNode] = true;
+    used[header / kNode + 1] = true;  // a header is two nodes long
+  }
+
+  // Flags `node` as walked; a node met twice (pointing at itself, a loop, a
+  // header) means the tree is damaged.
+  void Enter(std::size_t node, std::vector<bool>& used) const {
+    view_.Check(node, kNode);
+    if (used[node / kNode]) throw DamagedIndex();
+    used[node / kNode] = true;
+  }
+
   // Walks the tree whose header starts at `header`: down the first entries to
   // the leftmost leaf, then along the right siblings.
-  void WalkTree(std::size_t header, bool with_keys, std::vector<LeafEntry>& out) const {
+  void WalkTree(std::size_t header, bool with_keys, std::vector<LeafEntry>& out, std::vector<bool>& used) const {
     view_.Check(header, kHeader);
     const std::size_t key_length = view_.U16LE(header + 12);
     if (key_length == 0 || 12 + key_length + 8 > kNode) throw DamagedIndex();
@@ -85,15 +106,13 @@ class CdxFile : public IndexFile {
       if (depth > kMaxDepth) throw DamagedIndex();
       view_.Check(node, kNode);
       if (view_.U16LE(node) & kLeafBit) break;
+      Enter(node, used);
       if (view_.U16LE(node + 2) == 0) throw DamagedIndex();
       node = view_.U32BE(node + 12 + key_length + 4);
     }
-    std::size_t nodes_seen = 0;
-    const std::size_t node_limit = view_.size() / kNode + 1;
     std::string previous(key_length, ' ');
     while (true) {
-      if (++nodes_seen > node_limit) throw DamagedIndex();
-      view_.Check(node, kNode);
+      Enter(node, used);
       if (!(view_.U16LE(node) & kLeafBit)) throw DamagedIndex();
       ReadLeaf(node, key_length, with_keys, previous, out);
       const uint32_t right = view_.U32LE(node + 8);
@@ -145,6 +164,7 @@ class CdxFile : public IndexFile {
   bytes::ByteView view_;
   std::vector<TagInfo> tags_;
   std::vector<std::size_t> headers_;
+  std::vector<bool> reserved_;
 };
 
 }  // namespace

@@ -32,6 +32,7 @@ class MdxFile : public IndexFile {
     const std::size_t name_length = entry_length >= 43 ? 33 : 11;
     const unsigned count = view_.U16LE(28);
     block_size_ = view_.U16LE(22);
+    tag_table_end_ = kPage + (std::size_t{count} + 1) * entry_length;
     for (unsigned i = 1; i <= count; ++i) {
       const std::size_t entry = kPage + i * entry_length;
       if (!view_.Has(entry, 4 + name_length)) return false;
@@ -58,8 +59,12 @@ class MdxFile : public IndexFile {
   std::vector<uint32_t> Walk(std::size_t tag) const override {
     try {
       const std::size_t header = headers_.at(tag);
-      Walker w{view_, block_size_, view_.U16LE(header + 18), {}, 0, view_.size() / kPage + 1};
+      Walker w{view_, block_size_, view_.U16LE(header + 18), tag_table_end_, {}, {}};
       if (w.entry_length < 4 || w.block_size < 8 + w.entry_length) throw DamagedIndex();
+      // A tag header fills one block; a tree that reaches one (its own or
+      // another tag's) is damaged, however plausible its bytes read as a page.
+      w.used.assign(view_.size() / w.block_size + 1, false);
+      for (const std::size_t h : headers_) w.used[h / w.block_size] = true;
       w.Visit(view_.U32LE(header), 0);
       // The order is held now; the index pages are not read again for it.
       file_->Release(0, view_.size());
@@ -74,14 +79,20 @@ class MdxFile : public IndexFile {
     const bytes::ByteView& view;
     std::size_t block_size;
     std::size_t entry_length;
+    std::size_t first_node;  // the file header and tag table lie below
     std::vector<uint32_t> records;
-    std::size_t pages_seen;
-    std::size_t page_limit;  // every page once at most: more means a loop
+    // One flag per block: a tree holds each block once, so a second visit (a
+    // page pointing at itself or at one already walked) is a loop or a graft.
+    // Two starts that share a flag lie less than a block apart and overlap, so
+    // a flag never fires on a sound tree.
+    std::vector<bool> used;
 
     void Visit(uint32_t page, int depth) {
-      if (page == 0 || depth > kMaxDepth || ++pages_seen > page_limit) throw DamagedIndex();
+      if (page == 0 || depth > kMaxDepth) throw DamagedIndex();
       const std::size_t at = static_cast<std::size_t>(bytes::Mul(page, kPage));
       view.Check(at, block_size);
+      if (at < first_node || used[at / block_size]) throw DamagedIndex();
+      used[at / block_size] = true;
       const uint32_t keys = view.U32LE(at);
       if (8 + static_cast<uint64_t>(keys) * entry_length > block_size) throw DamagedIndex();
       // The slot after the last key carries a pointer in an inner page and 0
@@ -99,6 +110,7 @@ class MdxFile : public IndexFile {
   std::unique_ptr<io::ByteSource> file_;
   bytes::ByteView view_;
   std::size_t block_size_ = 1024;
+  std::size_t tag_table_end_ = kPage;
   std::vector<TagInfo> tags_;
   std::vector<std::size_t> headers_;
 };

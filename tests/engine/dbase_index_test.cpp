@@ -266,4 +266,35 @@ TEST(DbaseIndex, DamagedTreesFailOnlyWhenTheirOrderIsAsked) {
   }
 }
 
+// Damage that also leaves a wrong entry count is told as damage. Two-leaf
+// trees: the MDX's leaves are pages 6 and 8 under a root at page 10, its tag
+// table ends at 576; the CDX's leaves are at 2048 and 2560 under a root at
+// 3072, and the directory's leaf follows at 3584.
+TEST(DbaseIndex, DamageWinsOverAWrongEntryCount) {
+  auto put32 = [](Bytes& b, std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  struct Case {
+    const char* what;
+    bool cdx;
+    std::function<void(Bytes&)> damage;
+  };
+  const Case cases[] = {
+      {"mdx root is its own tag header", false, [&](Bytes& b) { put32(b, 4 * 512, 4); }},
+      {"mdx both children are one leaf", false, [&](Bytes& b) { put32(b, 10 * 512 + 24, 6); }},
+      {"mdx child inside the tag table", false, [&](Bytes& b) { put32(b, 10 * 512 + 24, 1); }},
+      {"cdx last leaf runs on into the directory", true, [&](Bytes& b) { put32(b, 2560 + 8, 3584); }},
+      {"cdx last leaf runs back to the first", true, [&](Bytes& b) { put32(b, 2560 + 8, 2048); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<TagPlan> tags = {{"NAME", "NAME", {3, 2, 1}}};
+    Bytes index = c.cdx ? BuildCdx(tags, 2) : BuildMdx(tags, 2);
+    c.damage(index);
+    auto t = c.cdx ? OpenDbf(Table(0xF5, 3), {{".CDX", index}}) : OpenDbf(Table(0x8B, 3), {{".MDX", index}});
+    ASSERT_EQ(t->indexes().size(), 1u);
+    EXPECT_EQ(WalkError(*t, 0).first, engine::status::kCorruptIndex);
+  }
+}
+
 }  // namespace

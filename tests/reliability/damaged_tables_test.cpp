@@ -190,9 +190,10 @@ const std::vector<Case>& Cases() {
        "", "", 1},
       {"mdx root pointing at itself", Dbase, [](TableFiles& t) { Put32(t.files.at("t.mdx"), 5120 + 8, 10); }, kIndex,
        "t.mdx", 1},
-      // The tag header read as a node holds four entries for three records.
+      // The tag header read as a node would hold four entries for three
+      // records: the damage is told, not the count.
       {"mdx root pointing at its tag header", Dbase, [](TableFiles& t) { Put32(t.files.at("t.mdx"), 2048, 4); },
-       kStale, "t.mdx", 1},
+       kIndex, "t.mdx", 1},
       {"mdx child outside the file", Dbase, [](TableFiles& t) { Put32(t.files.at("t.mdx"), 5120 + 24, 0xFFFFFF); },
        kIndex, "t.mdx", 1},
       {"mdx leaf entry count past its page", Dbase, [](TableFiles& t) { Put32(t.files.at("t.mdx"), 3072, 0xFFFF); },
