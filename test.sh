@@ -46,24 +46,5 @@ fi
 if [ "$windows" -eq 1 ]; then
   win32_dir=${LUMTABRA_WIN32_BUILD_DIR:-build-win32}
   LUMTABRA_WIN32_BUILD_DIR="$win32_dir" scripts/build_windows.sh
-  # A Wine of its own in the build folder, booted before any test so that its
-  # background processes hold none of ctest's pipes. The Russian locale gives
-  # the ANSI code page the program is made for, Windows-1251.
-  export WINEPREFIX="$root/$win32_dir/wine" WINEDEBUG=-all LC_ALL=ru_RU.UTF-8
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w
-  wineserver -p >/dev/null 2>&1
-  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
-  # The window's tests need a screen; the peers of the Linux tests are Linux
-  # programs that Wine cannot start.
-  excluded=$(grep -v '^#' tests/win32/linux_peer_tests.txt | paste -sd '|')
-  (cd "$win32_dir" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -E "$excluded" ${args[@]+"${args[@]}"})
-  tests/win32/smoke.sh "$win32_dir/bin"
-  if [ -d ../shared/corpus ]; then
-    tests/win32/pages_match.sh "$build_dir/bin/lumtabra-cli" "$win32_dir/bin/lumtabra-cli.exe" ../shared/corpus \
-      "$win32_dir/pages"
-  else
-    echo "test.sh: ../shared/corpus is absent; the pages are not compared" >&2
-  fi
-  wineserver -k || true
+  xvfb-run -a -s "-screen 0 1024x768x24" tests/win32/run.sh "$build_dir" "$win32_dir" ${args[@]+"${args[@]}"}
 fi

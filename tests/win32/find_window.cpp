@@ -15,11 +15,13 @@ int main(int argc, char* argv[]) {
   }
   const int tenths = std::atoi(argv[2]) * 10;
   HWND window = nullptr;
+  // The window exists hidden for a moment before it is shown.
   for (int i = 0; i < tenths && window == nullptr; ++i) {
     window = FindWindowA(nullptr, argv[1]);
+    if (window != nullptr && !IsWindowVisible(window)) window = nullptr;
     if (window == nullptr) Sleep(100);
   }
-  if (window == nullptr || !IsWindowVisible(window)) return 1;
+  if (window == nullptr) return 1;
   RECT r;
   GetWindowRect(window, &r);
   std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -7,25 +7,28 @@ set -euo pipefail
 bin=$1 shot=${2:-}
 export WINEDEBUG=${WINEDEBUG:--all}
 
-display=
-for n in $(seq 90 120); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "smoke: no free display"; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# The screen Wine already uses (run.sh's), else a virtual one of our own.
+xvfb=
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then DISPLAY=:$n; break; fi
+  done
+  [ -n "${DISPLAY:-}" ] || { echo "smoke: no free display"; exit 1; }
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY
+  sleep 1
+fi
 app=
 cleanup() {
   [ -z "$app" ] || kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY=$display
-sleep 1
 
 # Wine draws the Windows frame itself, as the system would.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-wine "$bin/lumtabra.exe" >/dev/null 2>&1 &
+WINEDEBUG=${SMOKE_WINEDEBUG:-$WINEDEBUG} wine "$bin/lumtabra.exe" >"${SMOKE_LOG:-/dev/null}" 2>&1 &
 app=$!
 
 geometry=$(wine "$bin/find_window.exe" "Lumtabra 2.0" 30 | tr -d '\r') || { echo "smoke: no window captioned Lumtabra 2.0"; exit 1; }
