@@ -13,8 +13,9 @@ shift 2
 # background processes hold none of ctest's pipes and stay on this screen. The
 # Russian locale gives the ANSI code page the program is made for, Windows-1251.
 export WINEPREFIX="$root/$win32_dir/wine" WINEDEBUG=-all LC_ALL=ru_RU.UTF-8
+mkdir -p "$WINEPREFIX"
 wineserver -k >/dev/null 2>&1 || true
-wineserver -p >/dev/null 2>&1 </dev/null
+wineserver -p >/dev/null 2>&1 </dev/null || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineboot -i >/dev/null 2>&1 </dev/null || true
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
