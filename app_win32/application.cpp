@@ -12,7 +12,7 @@ constexpr const char* kWindowClass = "LumtabraApplication";
 LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   // Closing the task-bar button's window closes the program's main window.
   if (message == WM_CLOSE) {
-    if (HWND main = GetWindow(window, GW_ENABLEDPOPUP)) PostMessageA(main, WM_CLOSE, 0, 0);
+    if (auto* main = reinterpret_cast<HWND>(GetWindowLongPtrA(window, GWLP_USERDATA))) PostMessageA(main, WM_CLOSE, 0, 0);
     return 0;
   }
   return DefWindowProcA(window, message, wparam, lparam);

@@ -33,7 +33,10 @@ class Application {
 
   // The main window, owned by the application window; Tab moves between its
   // controls while the loop runs.
-  void SetMainWindow(HWND window) { main_ = window; }
+  void SetMainWindow(HWND window) {
+    main_ = window;
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
 
   // Runs until WM_QUIT and returns its code.
   int Run();

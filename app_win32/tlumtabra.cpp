@@ -295,6 +295,14 @@ LRESULT TLumtabra::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         SetFocus(focus_ != nullptr && IsChild(window_, focus_) ? focus_ : Button1);
       }
       return 0;
+    case WM_SYSCOMMAND:
+      // Minimising goes through the task-bar button's window, which takes the
+      // main window with it and brings it back on restore.
+      if ((wparam & 0xFFF0) == SC_MINIMIZE) {
+        ShowWindow(application_.Handle(), SW_MINIMIZE);
+        return 0;
+      }
+      break;
     case WM_SETTINGCHANGE:
       regional_.Refresh();
       break;
