@@ -184,17 +184,60 @@ TEST_F(WindowTest, GenerateThenViewThroughTheWindow) {
   EXPECT_EQ(box.shown[1].icon, ports::MessageIcon::kNone);
 }
 
+// Sets locale items for as long as it lives, then puts the former values back.
+class LocaleItems {
+ public:
+  ~LocaleItems() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) SetLocaleInfoA(LOCALE_USER_DEFAULT, it->first, it->second.c_str());
+  }
+  bool Set(LCTYPE item, const std::string& value) {
+    char before[128] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, item, before, sizeof before);
+    saved_.emplace_back(item, before);
+    return SetLocaleInfoA(LOCALE_USER_DEFAULT, item, value.c_str()) != FALSE;
+  }
+
+ private:
+  std::vector<std::pair<LCTYPE, std::string>> saved_;
+};
+
 // The regional values are those read at start-up until the system announces a
-// change.
+// change; then each comes from its locale item. One test, as the items belong
+// to the whole desktop.
 TEST_F(WindowTest, RegionalValuesAreReadAgainOnSettingChange) {
-  char before[16] = {};
-  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, before, sizeof before);
-  const std::string other = std::string(before) == "," ? "." : ",";
-  ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, other.c_str()));
-  EXPECT_EQ(window->Regional().Read().decimal_separator, std::string(before).substr(0, 1));
+  const ports::RegionalSettings start = window->Regional().Read();
+  LocaleItems items;
+  const std::string decimal = start.decimal_separator == "," ? "." : ",";
+  const std::string rouble = base::Utf8ToCp1251("р.");
+  ASSERT_TRUE(items.Set(LOCALE_SDECIMAL, decimal));
+  ASSERT_TRUE(items.Set(LOCALE_STHOUSAND, " "));
+  ASSERT_TRUE(items.Set(LOCALE_SCURRENCY, rouble));
+  ASSERT_TRUE(items.Set(LOCALE_ICURRENCY, "3"));
+  ASSERT_TRUE(items.Set(LOCALE_INEGCURR, "8"));
+  ASSERT_TRUE(items.Set(LOCALE_ICURRDIGITS, "2"));
+  ASSERT_TRUE(items.Set(LOCALE_SDATE, "."));
+  ASSERT_TRUE(items.Set(LOCALE_SSHORTDATE, "dd.MM.yyyy"));
+  ASSERT_TRUE(items.Set(LOCALE_STIME, ":"));
+  ASSERT_TRUE(items.Set(LOCALE_S1159, "AM"));
+  ASSERT_TRUE(items.Set(LOCALE_S2359, "PM"));
+  ASSERT_TRUE(items.Set(LOCALE_STIMEFORMAT, "HH:mm:ss"));
+  EXPECT_EQ(window->Regional().Read().decimal_separator, start.decimal_separator);
+
   SendMessageA(window->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("intl"));
-  EXPECT_EQ(window->Regional().Read().decimal_separator, other);
-  SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, before);
+  const ports::RegionalSettings now = window->Regional().Read();
+  EXPECT_EQ(now.decimal_separator, decimal);
+  EXPECT_EQ(now.thousands_separator, " ");
+  EXPECT_EQ(now.currency_symbol, rouble);
+  EXPECT_EQ(now.positive_currency_format, 3);
+  EXPECT_EQ(now.negative_currency_format, 8);
+  EXPECT_EQ(now.currency_decimals, 2);
+  EXPECT_EQ(now.date_separator, ".");
+  EXPECT_EQ(now.short_date_format, "dd.MM.yyyy");
+  EXPECT_EQ(now.time_separator, ":");
+  EXPECT_EQ(now.am_string, "AM");
+  EXPECT_EQ(now.pm_string, "PM");
+  EXPECT_TRUE(now.clock_24_hour);
+  EXPECT_TRUE(now.hours_leading_zero);
 }
 
 }  // namespace
