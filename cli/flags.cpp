@@ -69,8 +69,19 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
+// Windows paths also separate folders with '\\' and end a drive with ':'.
+#if defined(_WIN32)
+constexpr const char* kSeparators = "/\\:";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+bool EndsInSeparator(const std::string& path) {
+  return !path.empty() && std::string_view(kSeparators).find(path.back()) != std::string_view::npos;
+}
+
 std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
+  const std::size_t slash = path.find_last_of(kSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -191,7 +202,7 @@ RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::stri
     } else if (*output == "-") {
       run.outputs.push_back("-");
     } else if (IsFolder(*output)) {
-      const std::string folder = output->back() == '/' ? *output : *output + "/";
+      const std::string folder = EndsInSeparator(*output) ? *output : *output + "/";
       run.outputs.push_back(folder + FileNameOf(PageBeside(table)));
     } else {
       run.outputs.push_back(*output);
@@ -201,7 +212,7 @@ RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::stri
 }
 
 std::string PageBeside(const std::string& table_path) {
-  const std::size_t slash = table_path.find_last_of('/');
+  const std::size_t slash = table_path.find_last_of(kSeparators);
   const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t dot = table_path.find_last_of('.');
   // A dot that opens the name (".hidden") starts no extension.
