@@ -78,37 +78,62 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 
                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 constexpr double kFifteenDigits = 1e15;
 
+// The digits of a whole number m standing for m x 10^-places, trailing zeros
+// dropped; m below 10^15.
+void FromInteger(uint64_t m, int places, Digits& out) {
+  out = Digits{};
+  if (m == 0) return;
+  char buf[20];
+  int n = static_cast<int>(std::to_chars(buf, buf + sizeof buf, m).ptr - buf);
+  const int exponent = n - places;
+  while (n > 1 && buf[n - 1] == '0') --n;
+  std::copy(buf, buf + n, out.digit);
+  out.count = n;
+  out.exponent = exponent;
+}
+
 // Most stored numbers are short decimals (whole numbers, amounts in cents). When
 // m x 10^-k with m below 10^15 reads back as the same double, that decimal is
 // nearer the exact value than any rounding midpoint of 15 digits or of a coarser
 // place, so it is the rounded value whenever it has no digit past that place.
-// This is several times faster than converting the double to text.
+// The product x 10^k is rounded to the nearest whole number: it is off by an ulp
+// for most decimals (0.29 x 100 is 28.999999999999996), and the division that
+// reads m back is what proves the candidate.
 bool ShortDecimal(double magnitude, int decimals, Digits& out) {
   if (magnitude >= kFifteenDigits || magnitude < 1e-5) return false;
   for (int k = 0; k < static_cast<int>(std::size(kPowersOfTen)); ++k) {
-    const double m = magnitude * kPowersOfTen[k];
+    const double m = std::nearbyint(magnitude * kPowersOfTen[k]);
     if (m >= kFifteenDigits) return false;
-    if (m != std::floor(m) || m / kPowersOfTen[k] != magnitude) continue;
-    char buf[20];
-    const char* end = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(m)).ptr;
-    int n = static_cast<int>(end - buf);
-    const int exponent = n - k;
-    while (n > 1 && buf[n - 1] == '0') --n;
-    if (n > KeptDigits(exponent, decimals)) return false;
-    std::copy(buf, buf + n, out.digit);
-    out.count = n;
-    out.exponent = exponent;
+    if (m / kPowersOfTen[k] != magnitude) continue;
+    FromInteger(static_cast<uint64_t>(m), k, out);
+    if (out.count > KeptDigits(out.exponent, decimals)) return false;
     return true;
   }
   return false;
 }
 
+// Rounding to a fixed number of places (currency) in whole numbers: y = x 10^d
+// is one correctly rounded product, so the exact x 10^d lies within 2^-53 y of
+// it. Unless y's fraction is that close to one half, the exact value rounds
+// (ties away from zero) to the same whole number as y. Below 9 x 10^14 the
+// places are coarser than 15 significant digits, so they alone decide.
+bool FixedPlaces(double magnitude, int decimals, Digits& out) {
+  if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return false;
+  const double y = magnitude * kPowersOfTen[decimals];
+  if (!(y < 9e14)) return false;
+  const double whole = std::floor(y);
+  const double fraction = y - whole;  // exact: y and whole share y's ulp
+  const double margin = y * 0x1p-50;
+  if (std::fabs(fraction - 0.5) <= margin) return false;
+  FromInteger(static_cast<uint64_t>(fraction > 0.5 ? whole + 1 : whole), decimals, out);
+  return true;
+}
+
 }  // namespace
 
-Digits RoundDigits(double magnitude, int decimals) {
+Digits RoundDigitsByText(double magnitude, int decimals) {
   Digits out;
-  if (!(magnitude > 0) || !std::isfinite(magnitude)) return out;  // the callers write those themselves
-  if (ShortDecimal(magnitude, decimals, out)) return out;
+  if (!(magnitude > 0) || !std::isfinite(magnitude)) return out;
   // The shortest digits that read back as the same double lie on the same side
   // of every rounding midpoint as the exact value, unless they are the midpoint
   // itself: only then does the exact expansion decide.
@@ -121,6 +146,14 @@ Digits RoundDigits(double magnitude, int decimals) {
   r = std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::scientific, 766);
   RoundAt(Parse(exact, r.ptr), decimals, true, out);
   return out;
+}
+
+Digits RoundDigits(double magnitude, int decimals) {
+  Digits out;
+  if (!(magnitude > 0) || !std::isfinite(magnitude)) return out;  // the callers write those themselves
+  if (decimals != kNoDecimalLimit && FixedPlaces(magnitude, decimals, out)) return out;
+  if (ShortDecimal(magnitude, decimals, out)) return out;
+  return RoundDigitsByText(magnitude, decimals);
 }
 
 }  // namespace page::display

@@ -21,4 +21,8 @@ inline constexpr int kNoDecimalLimit = INT_MAX;
 // coarser.
 Digits RoundDigits(double magnitude, int decimals = kNoDecimalLimit);
 
+// The same digits from the double's shortest and, near a tie, its exact decimal
+// text alone, without the integer shortcuts: what those are checked against.
+Digits RoundDigitsByText(double magnitude, int decimals = kNoDecimalLimit);
+
 }  // namespace page::display
