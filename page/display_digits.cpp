@@ -79,17 +79,24 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 
 constexpr double kFifteenDigits = 1e15;
 
 // The digits of a whole number m standing for m x 10^-places, trailing zeros
-// dropped; m below 10^15.
+// dropped; m below 10^15. Written straight into the digits: this runs once per
+// number cell, and std::to_chars plus a copy cost twice as much.
 void FromInteger(uint64_t m, int places, Digits& out) {
   out = Digits{};
   if (m == 0) return;
-  char buf[20];
-  int n = static_cast<int>(std::to_chars(buf, buf + sizeof buf, m).ptr - buf);
-  const int exponent = n - places;
-  while (n > 1 && buf[n - 1] == '0') --n;
-  std::copy(buf, buf + n, out.digit);
+  int zeros = 0;
+  while (m % 10 == 0) {
+    m /= 10;
+    ++zeros;
+  }
+  int n = 1;
+  for (uint64_t bound = 10; n < kSignificant && m >= bound; bound *= 10) ++n;
+  for (int i = n - 1; i >= 0; --i) {
+    out.digit[i] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  }
   out.count = n;
-  out.exponent = exponent;
+  out.exponent = n + zeros - places;
 }
 
 // Most stored numbers are short decimals (whole numbers, amounts in cents). When
