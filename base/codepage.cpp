@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "base/codepage_common.h"
 #include "base/cp1251.h"
 
 namespace base {
@@ -25,8 +26,6 @@ std::vector<std::string> IconvNames(int cp) {
     default: return {"CP" + std::to_string(cp)};
   }
 }
-
-bool IsMultiByte(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
 
 iconv_t OpenIconv(int cp) {
   for (const auto& name : IconvNames(cp)) {
@@ -47,7 +46,7 @@ CodePageConverter::CodePageConverter(int code_page) : code_page_(code_page) {
   if (code_page == 0 || code_page == 1251) return;
   iconv_t cd = OpenIconv(code_page);
   if (cd == reinterpret_cast<iconv_t>(-1)) return;
-  if (IsMultiByte(code_page)) {
+  if (IsMultiByteCodePage(code_page)) {
     iconv_ = std::make_unique<Iconv>();
     iconv_->cd = cd;
     mode_ = Mode::kMultiByte;
@@ -82,21 +81,7 @@ CodePageConverter::~CodePageConverter() = default;
 CodePageConverter::CodePageConverter(CodePageConverter&&) noexcept = default;
 CodePageConverter& CodePageConverter::operator=(CodePageConverter&&) noexcept = default;
 
-void CodePageConverter::Append(std::string_view text, std::string& out) const {
-  switch (mode_) {
-    case Mode::kIdentity:
-      out.append(text);
-      return;
-    case Mode::kTable: {
-      const std::size_t start = out.size();
-      out.resize(start + text.size());
-      char* dst = out.data() + start;
-      for (std::size_t i = 0; i < text.size(); ++i) dst[i] = table_[static_cast<unsigned char>(text[i])];
-      return;
-    }
-    case Mode::kMultiByte:
-      break;
-  }
+void CodePageConverter::AppendMultiByte(std::string_view text, std::string& out) const {
   iconv(iconv_->cd, nullptr, nullptr, nullptr, nullptr);
   // A fixed buffer, refilled on E2BIG: no allocation per text.
   std::array<char, 1024> buffer;
@@ -120,13 +105,6 @@ void CodePageConverter::Append(std::string_view text, std::string& out) const {
       iconv(iconv_->cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-}
-
-std::string CodePageConverter::Convert(std::string_view text) const {
-  std::string out;
-  out.reserve(text.size());
-  Append(text, out);
-  return out;
 }
 
 }  // namespace base

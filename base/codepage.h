@@ -29,6 +29,8 @@ class CodePageConverter {
  private:
   enum class Mode { kIdentity, kTable, kMultiByte };
   struct Iconv;
+  // The double-byte pages, through the platform's converter.
+  void AppendMultiByte(std::string_view text, std::string& out) const;
   int code_page_;
   Mode mode_ = Mode::kIdentity;
   std::array<char, 256> table_{};

@@ -4,15 +4,10 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/codepage_common.h"
 #include "base/cp1251.h"
 
 namespace base {
-namespace {
-
-bool IsMultiByte(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
-
-}  // namespace
-
 // The system's own tables stand in for iconv: the double-byte pages keep their
 // code page and convert text by text.
 struct CodePageConverter::Iconv {
@@ -22,7 +17,7 @@ struct CodePageConverter::Iconv {
 CodePageConverter::CodePageConverter(int code_page) : code_page_(code_page) {
   if (code_page <= 0 || code_page == 1251 || !IsValidCodePage(static_cast<UINT>(code_page))) return;
   const auto cp = static_cast<UINT>(code_page);
-  if (IsMultiByte(code_page)) {
+  if (IsMultiByteCodePage(code_page)) {
     iconv_ = std::make_unique<Iconv>();
     iconv_->code_page = cp;
     mode_ = Mode::kMultiByte;
@@ -41,17 +36,7 @@ CodePageConverter::~CodePageConverter() = default;
 CodePageConverter::CodePageConverter(CodePageConverter&&) noexcept = default;
 CodePageConverter& CodePageConverter::operator=(CodePageConverter&&) noexcept = default;
 
-void CodePageConverter::Append(std::string_view text, std::string& out) const {
-  switch (mode_) {
-    case Mode::kIdentity:
-      out.append(text);
-      return;
-    case Mode::kTable:
-      for (char c : text) out.push_back(table_[static_cast<unsigned char>(c)]);
-      return;
-    case Mode::kMultiByte:
-      break;
-  }
+void CodePageConverter::AppendMultiByte(std::string_view text, std::string& out) const {
   if (text.empty()) return;
   // An invalid or cut-off sequence comes back as U+FFFD, which becomes '?'.
   const int length = static_cast<int>(text.size());
@@ -69,13 +54,6 @@ void CodePageConverter::Append(std::string_view text, std::string& out) const {
     }
     out.push_back(UnicodeToCp1251(c));
   }
-}
-
-std::string CodePageConverter::Convert(std::string_view text) const {
-  std::string out;
-  out.reserve(text.size());
-  Append(text, out);
-  return out;
 }
 
 }  // namespace base

@@ -1,9 +1,0 @@
-#include "app_win32/trenvolis_shell_open.h"
-
-#include "trenvolis/trenvolis.h"
-
-namespace app {
-
-void TrenvolisShellOpen::Open(const std::string& path) { ShellExec(path.c_str()); }
-
-}  // namespace app

@@ -1,0 +1,36 @@
+#include "base/codepage_common.h"
+
+#include "base/codepage.h"
+
+namespace base {
+
+bool IsMultiByteCodePage(int code_page) {
+  return code_page == 932 || code_page == 936 || code_page == 949 || code_page == 950;
+}
+
+void CodePageConverter::Append(std::string_view text, std::string& out) const {
+  switch (mode_) {
+    case Mode::kIdentity:
+      out.append(text);
+      return;
+    case Mode::kTable: {
+      const std::size_t start = out.size();
+      out.resize(start + text.size());
+      char* dst = out.data() + start;
+      for (std::size_t i = 0; i < text.size(); ++i) dst[i] = table_[static_cast<unsigned char>(text[i])];
+      return;
+    }
+    case Mode::kMultiByte:
+      AppendMultiByte(text, out);
+      return;
+  }
+}
+
+std::string CodePageConverter::Convert(std::string_view text) const {
+  std::string out;
+  out.reserve(text.size());
+  Append(text, out);
+  return out;
+}
+
+}  // namespace base
