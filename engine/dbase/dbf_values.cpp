@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/civil_date.h"
+
 namespace engine::dbase {
 namespace {
 
@@ -160,23 +162,6 @@ std::optional<bool> LogicalValue(char stored) {
     case 'F': case 'f': case 'N': case 'n': return false;
     default: return std::nullopt;
   }
-}
-
-std::optional<Date> DateFromUnixDays(int64_t days) {
-  // 0001-01-01 .. 9999-12-31; outside, the civil arithmetic below is not needed.
-  if (days < kUnixDayOfYear1 || days > 2'932'896) return std::nullopt;
-  // Civil date from a day count (the era-based method of H. Hinnant's
-  // "chrono-compatible low-level date algorithms").
-  const int64_t z = days + 719'468;
-  const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-  const int64_t doe = z - era * 146'097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  return Date{static_cast<int32_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
 }
 
 std::optional<int32_t> Level7Int(const unsigned char* p) {

@@ -24,9 +24,6 @@ std::optional<Date> DateValue(std::string_view field);
 // L: T t Y y true, F f N n false.
 std::optional<bool> LogicalValue(char stored);
 
-// A civil date from a day count (0 = 1970-01-01), when it lies in 1..9999.
-std::optional<Date> DateFromUnixDays(int64_t days);
-
 struct Timestamp {
   Date date;
   uint32_t milliseconds = 0;

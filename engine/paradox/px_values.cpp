@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/civil_date.h"
 #include "engine/paradox/px_blob.h"
 
 namespace engine::paradox {
@@ -107,20 +108,9 @@ Value DecodeBcd(const FieldSpec& field, std::span<const unsigned char> raw) {
 }  // namespace
 
 bool DateOfDay(int64_t day, Date& out) {
-  // Civil date from days since 1970-01-01 (proleptic Gregorian), by 400-year eras.
-  const int64_t z = day - kUnixEpochDay + 719'468;
-  const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-  const int64_t doe = z - era * 146'097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  if (y < 1 || y > 9999) return false;
-  out.year = static_cast<int32_t>(y);
-  out.month = static_cast<uint8_t>(m);
-  out.day = static_cast<uint8_t>(d);
+  const auto date = DateFromUnixDays(day - kUnixEpochDay);
+  if (!date) return false;
+  out = *date;
   return true;
 }
 
