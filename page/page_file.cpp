@@ -13,6 +13,7 @@
 
 #include "base/cp1251.h"
 #include "base/exception.h"
+#include "page/page_file_common.h"
 
 namespace page {
 namespace fs = std::filesystem;
@@ -35,18 +36,11 @@ std::string FullPath(const std::string& path) {
 // The system's text for an error, as a message ends it: Windows-1251, without
 // trailing blanks, control characters and full stops.
 std::string SystemText(int errnum) {
-  std::string text = base::Utf8ToCp1251(std::generic_category().message(errnum));
-  while (!text.empty()) {
-    const auto last = static_cast<unsigned char>(text.back());
-    if (last > 0x20 && last != 0x7F && last != '.') break;
-    text.pop_back();
-  }
-  return text;
+  return page_file::TrimmedSystemText(base::Utf8ToCp1251(std::generic_category().message(errnum)));
 }
 
 base::EFCreateError CreateError(const std::string& path, int errnum) {
-  return base::EFCreateError("Cannot create file \"" + base::Utf8ToCp1251(FullPath(path)) + "\". " +
-                             SystemText(errnum));
+  return page_file::CreateError(base::Utf8ToCp1251(FullPath(path)), SystemText(errnum));
 }
 
 // A page saved through a symbolic link replaces the file the link names, so
@@ -109,10 +103,8 @@ PageFile::PageFile(const std::string& path) : path_(path) {
 
   const std::string folder = FolderOf(target_);
   std::random_device random;
-  char name[32];
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::snprintf(name, sizeof name, ".lumtabra-%08x.tmp", static_cast<unsigned>(random()));
-    temp_ = (fs::path(folder) / name).string();
+    temp_ = (fs::path(folder) / page_file::TempName(static_cast<unsigned>(random()))).string();
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ >= 0) return;
     if (errno != EEXIST) break;

@@ -8,6 +8,7 @@
 
 #include "base/exception.h"
 #include "page/page_file.h"
+#include "page/page_file_common.h"
 
 namespace page {
 namespace {
@@ -43,16 +44,11 @@ std::string SystemText(DWORD error) {
   }
   if (wide != nullptr) LocalFree(wide);
   if (text.empty()) text = "Error " + std::to_string(error);
-  while (!text.empty()) {
-    const auto last = static_cast<unsigned char>(text.back());
-    if (last > 0x20 && last != 0x7F && last != '.') break;
-    text.pop_back();
-  }
-  return text;
+  return page_file::TrimmedSystemText(std::move(text));
 }
 
 base::EFCreateError CreateError(const std::string& path, DWORD error) {
-  return base::EFCreateError("Cannot create file \"" + FullPath(path) + "\". " + SystemText(error));
+  return page_file::CreateError(FullPath(path), SystemText(error));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -100,11 +96,10 @@ PageFile::PageFile(const std::string& path) : path_(path), target_(path) {
 
   const std::string folder = FolderOf(target_);
   std::random_device random;
-  char name[32];
   DWORD error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::snprintf(name, sizeof name, ".lumtabra-%08x.tmp", static_cast<unsigned>(random()));
-    temp_ = folder == "." ? std::string(name) : folder + name;
+    const std::string name = page_file::TempName(static_cast<unsigned>(random()));
+    temp_ = folder == "." ? name : folder + name;
     HANDLE h = CreateFileA(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       fd_ = Descriptor(h);
