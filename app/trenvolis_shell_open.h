@@ -1,4 +1,4 @@
-// The shell-open port over the Trenvolis library.
+// The shell-open port over the Trenvolis library, for both windows.
 #pragma once
 
 #include "platform/ports/shell_open.h"

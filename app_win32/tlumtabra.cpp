@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app_win32/trenvolis_shell_open.h"
+#include "app/trenvolis_shell_open.h"
 #include "base/cp1251.h"
 #include "page/generate_command.h"
 #include "view/view_command.h"
