@@ -1,7 +1,9 @@
 #include "page/display_date_time.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,56 @@ void PutStep(const DateStep& step, std::string_view pattern, const engine::Date&
       return;
   }
 }
+
+// The same texts as PutStep, written straight into a buffer of room enough
+// (StepRoom): a date cell is a handful of characters, and a buffered put per
+// step cost several times the digits themselves.
+char* WriteTwoDigits(unsigned n, bool pad, char* p) {
+  if (n >= 100) return std::to_chars(p, p + 3, n).ptr;  // a day or month byte, 255 at most
+  if (n >= 10 || pad) *p++ = static_cast<char>('0' + n / 10);
+  *p++ = static_cast<char>('0' + n % 10);
+  return p;
+}
+
+char* WriteStep(const DateStep& step, std::string_view pattern, const engine::Date& date, std::string_view separator,
+                char* p) {
+  switch (step.kind) {
+    case DateStep::kLiteral:
+      std::memcpy(p, pattern.data() + step.offset, step.length);
+      return p + step.length;
+    case DateStep::kSeparator:
+      std::memcpy(p, separator.data(), separator.size());
+      return p + separator.size();
+    case DateStep::kDay: return WriteTwoDigits(date.day, false, p);
+    case DateStep::kDay2: return WriteTwoDigits(date.day, true, p);
+    case DateStep::kMonth: return WriteTwoDigits(date.month, false, p);
+    case DateStep::kMonth2: return WriteTwoDigits(date.month, true, p);
+    case DateStep::kYear2: return WriteTwoDigits(static_cast<unsigned>(std::abs(date.year % 100)), true, p);
+    case DateStep::kYear4: {
+      if (date.year < 0) *p++ = '-';
+      const auto year = static_cast<uint64_t>(std::abs(static_cast<int64_t>(date.year)));
+      if (year > 9999) return std::to_chars(p, p + 10, year).ptr;
+      p[0] = static_cast<char>('0' + year / 1000);
+      p[1] = static_cast<char>('0' + year / 100 % 10);
+      p[2] = static_cast<char>('0' + year / 10 % 10);
+      p[3] = static_cast<char>('0' + year % 10);
+      return p + 4;
+    }
+  }
+  return p;
+}
+
+std::size_t StepRoom(const DateStep& step, std::string_view separator) {
+  switch (step.kind) {
+    case DateStep::kLiteral: return step.length;
+    case DateStep::kSeparator: return separator.size();
+    case DateStep::kYear2: return 2;
+    case DateStep::kYear4: return 11;  // a sign and ten digits
+    default: return 3;
+  }
+}
+
+constexpr std::size_t kDirectRoom = 64;
 
 }  // namespace
 
@@ -88,9 +140,17 @@ DatePattern::DatePattern(const ports::RegionalSettings& regional)
       steps_.push_back(step);
     }
   }
+  for (const DateStep& step : steps_) longest_ += StepRoom(step, separator_);
 }
 
 void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& text) {
+  if (pattern.longest_ <= kDirectRoom) {
+    char buf[kDirectRoom];
+    char* p = buf;
+    for (const DateStep& step : pattern.steps_) p = WriteStep(step, pattern.pattern_, date, pattern.separator_, p);
+    text.append(buf, p);
+    return;
+  }
   CellBuffer out(text);
   for (const DateStep& step : pattern.steps_) PutStep(step, pattern.pattern_, date, pattern.separator_, out);
 }

@@ -44,6 +44,7 @@ class DatePattern {
   std::string pattern_;
   std::string separator_;
   std::vector<DateStep> steps_;
+  std::size_t longest_ = 0;  // the longest text the steps can write
 };
 
 void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& out);

@@ -67,6 +67,21 @@ TEST(ShortDatePattern, YearWidths) {
   EXPECT_EQ(Date({2000, 12, 31}, DatePattern("m/d/yy", "/")), "12/31/00");
 }
 
+// Values no reader delivers still write the same from the pattern read once.
+TEST(ShortDatePattern, WideValues) {
+  const ports::RegionalSettings r = DatePattern("d/mm/yy/yyyy", ".");
+  EXPECT_EQ(Date({-5, 200, 255}, r), "255.200.05.-0005");
+  EXPECT_EQ(Date({123456, 12, 1}, r), "1.12.56.123456");
+  EXPECT_EQ(Date({INT32_MIN, 1, 1}, r), "1.01.48.-2147483648");
+}
+
+// A pattern too long for the short path writes the same through the long one.
+TEST(ShortDatePattern, LongPattern) {
+  ports::RegionalSettings long_words = DatePattern("dd/mm/yyyy", "-");
+  long_words.short_date_format.insert(0, std::string(70, 'w') + ' ');
+  EXPECT_EQ(Date({2005, 3, 7}, long_words), std::string(70, 'w') + " 07-03-2005");
+}
+
 struct TimeCase {
   uint32_t ms;
   const char* text;
