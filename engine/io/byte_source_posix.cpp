@@ -9,19 +9,17 @@
 #include <cerrno>
 
 #include "engine/engine_error.h"
+#include "engine/io/mapped_file.h"
 
 namespace engine::io {
 namespace {
 
-class Mapped : public ByteSource {
+class Mapped : public MappedView {
  public:
-  Mapped(std::string path, const unsigned char* data, std::size_t size)
-      : path_(std::move(path)), data_(data), size_(size) {}
+  using MappedView::MappedView;
   ~Mapped() override {
     if (size_ > 0) munmap(const_cast<unsigned char*>(data_), size_);
   }
-  std::span<const unsigned char> bytes() const override { return {data_, size_}; }
-  const std::string& path() const override { return path_; }
   void Release(std::size_t offset, std::size_t length) const override {
     if (offset >= size_ || length == 0) return;
     length = std::min(length, size_ - offset);
@@ -34,31 +32,23 @@ class Mapped : public ByteSource {
     // nothing; a failure only leaves them resident.
     (void)madvise(const_cast<unsigned char*>(data_) + begin, end - begin, MADV_DONTNEED);
   }
-
- private:
-  std::string path_;
-  const unsigned char* data_;
-  std::size_t size_;
 };
 
 }  // namespace
 
 std::unique_ptr<ByteSource> MapFile(const std::string& path, bool is_table) {
-  const std::string label = is_table ? "Table" : "File";
+  const auto cannot_open = [&] { return OpenError(OpenFailure::kOther, path, is_table); };
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;
-    if (e == ENOENT || e == ENOTDIR) {
-      throw MakeError(is_table ? status::kNoSuchTable : status::kNoSuchFile,
-                      is_table ? "Table does not exist." : "File does not exist.", label, path);
-    }
-    if (e == EACCES || e == EPERM) throw MakeError(status::kPermissionDenied, "Permission denied.", label, path);
-    throw MakeError(status::kCannotOpen, "Cannot open file.", label, path);
+    if (e == ENOENT || e == ENOTDIR) throw OpenError(OpenFailure::kMissing, path, is_table);
+    if (e == EACCES || e == EPERM) throw OpenError(OpenFailure::kDenied, path, is_table);
+    throw cannot_open();
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    throw MakeError(status::kCannotOpen, "Cannot open file.", label, path);
+    throw cannot_open();
   }
   const auto size = static_cast<std::size_t>(st.st_size);
   const unsigned char* data = nullptr;
@@ -66,7 +56,7 @@ std::unique_ptr<ByteSource> MapFile(const std::string& path, bool is_table) {
     void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (p == MAP_FAILED) {
       ::close(fd);
-      throw MakeError(status::kCannotOpen, "Cannot open file.", label, path);
+      throw cannot_open();
     }
     data = static_cast<const unsigned char*>(p);
   }

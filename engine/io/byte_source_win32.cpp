@@ -3,24 +3,17 @@
 #include <windows.h>
 
 #include "engine/engine_error.h"
+#include "engine/io/mapped_file.h"
 
 namespace engine::io {
 namespace {
 
-class Mapped : public ByteSource {
+class Mapped : public MappedView {
  public:
-  Mapped(std::string path, const unsigned char* data, std::size_t size)
-      : path_(std::move(path)), data_(data), size_(size) {}
+  using MappedView::MappedView;
   ~Mapped() override {
     if (data_ != nullptr) UnmapViewOfFile(data_);
   }
-  std::span<const unsigned char> bytes() const override { return {data_, size_}; }
-  const std::string& path() const override { return path_; }
-
- private:
-  std::string path_;
-  const unsigned char* data_;
-  std::size_t size_;
 };
 
 // Closes a handle however the mapping ends.
@@ -34,8 +27,7 @@ struct Handle {
 }  // namespace
 
 std::unique_ptr<ByteSource> MapFile(const std::string& path, bool is_table) {
-  const std::string label = is_table ? "Table" : "File";
-  const auto cannot_open = [&] { return MakeError(status::kCannotOpen, "Cannot open file.", label, path); };
+  const auto cannot_open = [&] { return OpenError(OpenFailure::kOther, path, is_table); };
   // A folder opens as nothing: CreateFileA would only say "access denied".
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) throw cannot_open();
@@ -46,10 +38,9 @@ std::unique_ptr<ByteSource> MapFile(const std::string& path, bool is_table) {
     const DWORD e = GetLastError();
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_NAME ||
         e == ERROR_BAD_NETPATH || e == ERROR_INVALID_DRIVE) {
-      throw MakeError(is_table ? status::kNoSuchTable : status::kNoSuchFile,
-                      is_table ? "Table does not exist." : "File does not exist.", label, path);
+      throw OpenError(OpenFailure::kMissing, path, is_table);
     }
-    if (e == ERROR_ACCESS_DENIED) throw MakeError(status::kPermissionDenied, "Permission denied.", label, path);
+    if (e == ERROR_ACCESS_DENIED) throw OpenError(OpenFailure::kDenied, path, is_table);
     throw cannot_open();
   }
   LARGE_INTEGER size{};
