@@ -12,34 +12,7 @@
 #include <vector>
 
 #include "tests/reliability/road.h"
-
-namespace {
-
-// The largest single allocation while a case runs: a reader that trusts a
-// count or a length from the file shows here before it shows as a crash.
-std::atomic<bool> watching{false};
-std::atomic<std::size_t> largest{0};
-
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (watching.load(std::memory_order_relaxed)) {
-    std::size_t seen = largest.load(std::memory_order_relaxed);
-    while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/allocation_watch.h"
 
 namespace {
 
@@ -292,10 +265,8 @@ void Check(const Case& c) {
   c.damage(t);
   ScratchDir dir;
   reliability::WriteAll(dir, t);
-  largest = 0;
-  watching = true;
-  const auto r = RunRoad(dir.Path(t.table));
-  watching = false;
+  reliability::RoadResult r;
+  const std::size_t largest = testing_support::LargestAllocation([&] { r = RunRoad(dir.Path(t.table)); });
   EXPECT_EQ(FirstLine(r.failure), c.first_line) << r.failure;
   if (!c.named.empty()) {
     EXPECT_NE(r.failure.find(": " + dir.Path(c.named)), std::string::npos) << r.failure;
@@ -303,7 +274,7 @@ void Check(const Case& c) {
   EXPECT_EQ(r.pages, c.pages);
   // Whole files and pages may be held in memory; anything beyond that and a
   // small working margin came from a number the file made up.
-  EXPECT_LE(largest.load(), 2 * TotalSize(t) + r.page_bytes + 256 * 1024);
+  EXPECT_LE(largest, 2 * TotalSize(t) + r.page_bytes + 256 * 1024);
 }
 
 TEST(DamagedTables, EachGivesItsMessageOrItsPagesWithinTheFilesSize) {

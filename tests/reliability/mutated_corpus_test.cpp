@@ -15,32 +15,7 @@
 #include <vector>
 
 #include "tests/reliability/road.h"
-
-namespace {
-
-std::atomic<bool> watching{false};
-std::atomic<std::size_t> largest{0};
-
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (watching.load(std::memory_order_relaxed)) {
-    std::size_t seen = largest.load(std::memory_order_relaxed);
-    while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/allocation_watch.h"
 
 namespace {
 
@@ -136,10 +111,9 @@ TEST(MutatedCorpus, EachGivesItsPagesOrAnEngineMessageNamingItsFile) {
       const std::string what = fs::relative(o.table, corpus).string() + " mutant " + std::to_string(m) + " of " +
                                o.files[victim].filename().string();
       SCOPED_TRACE(what);
-      largest = 0;
-      watching = true;
-      const auto r = reliability::RunRoad(dir.Path(o.table.filename().string()));
-      watching = false;
+      reliability::RoadResult r;
+      const std::size_t largest =
+          testing_support::LargestAllocation([&] { r = reliability::RunRoad(dir.Path(o.table.filename().string())); });
       if (!r.failure.empty()) {
         ++failures;
         EXPECT_TRUE(kEngineTexts.count(reliability::FirstLine(r.failure))) << r.failure;
@@ -148,7 +122,7 @@ TEST(MutatedCorpus, EachGivesItsPagesOrAnEngineMessageNamingItsFile) {
       // The pages themselves may outgrow the table (markup around every cell),
       // and a cut file keeps the counts of the whole one: the page takes its
       // room from them.
-      EXPECT_LE(largest.load(), 2 * std::max(total, o.size) + r.page_bytes + 256 * 1024);
+      EXPECT_LE(largest, 2 * std::max(total, o.size) + r.page_bytes + 256 * 1024);
     }
   }
   // The mutations must reach the engine's checks, not only its data.
