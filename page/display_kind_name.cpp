@@ -32,6 +32,7 @@ KindTexts BlobTexts(engine::BlobSubtype subtype) {
 
 std::string_view KindText(const table::TField& field, bool holds_data) {
   using table::FieldClass;
+  if (!ShowsKind(field.field_class())) return {};
   KindTexts texts;
   switch (field.field_class()) {
     case FieldClass::TBytesField: texts = kBytes; break;

@@ -43,9 +43,8 @@ double RealOf(const table::Value& v) {
 void Append(const table::TField& field, const table::Value& value, const ports::RegionalSettings& regional,
             const display::DatePattern* pattern, std::string& out) {
   const FieldClass c = field.field_class();
-  const std::string_view kind = display::KindText(field, !value.is_null());
-  if (!kind.empty()) {
-    out += kind;
+  if (display::ShowsKind(c)) {
+    out += display::KindText(field, !value.is_null());
     return;
   }
   if (value.is_null()) return;

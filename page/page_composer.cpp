@@ -81,8 +81,8 @@ void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines
       view.AppendText(field, block);
       // Only a text of no characters at all takes the placeholder.
       if (block.size() == start) block.push_back('_');
-      block.append("</td>");
-      lines.EndLine();
+      block.append("</td>\r\n", 7);
+      lines.LineEnded();
     }
     Line(lines, {"</tr>"});
   }

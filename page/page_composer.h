@@ -72,6 +72,11 @@ class PageLines {
   std::string& block() { return block_; }
   void EndLine() {
     block_.append("\r\n", 2);
+    LineEnded();
+  }
+  // For a line whose CR LF the caller appended with its last bytes: one append
+  // instead of two, for the many cell lines.
+  void LineEnded() {
     ++count_;
     if (sink_ && block_.size() >= chunk_size_) Flush();
   }
