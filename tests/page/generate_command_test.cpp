@@ -11,6 +11,7 @@ namespace {
 
 using engine::ColumnKind;
 using page::EditTexts;
+using testing_support::AddNames;
 using testing_support::FakeData;
 using testing_support::FakeError;
 using testing_support::FakeTables;
@@ -46,19 +47,6 @@ std::string ExpectedPage(const EditTexts& edits, std::vector<std::string> names,
                          std::vector<std::vector<std::string>> rows) {
   FixedView view(std::move(names), std::move(rows));
   return page::ComposePage(page::SettingsFromEdits(edits), view).bytes();
-}
-
-// NAME, CITY; stored b, a, c; an index on NAME and one on CITY;NAME.
-std::shared_ptr<FakeData> AddNames(FakeTables& tables, const std::string& path) {
-  auto d = tables.Add(path);
-  d->AddColumn("NAME", ColumnKind::kText);
-  d->AddColumn("CITY", ColumnKind::kText);
-  d->AddTextRow({"b", "x"});
-  d->AddTextRow({"a", "z"});
-  d->AddTextRow({"c", "y"});
-  d->AddIndex("BYNAME", "NAME", {1, 0, 2});
-  d->AddIndex("BYCITY", "CITY;NAME", {0, 2, 1});
-  return d;
 }
 
 const std::vector<std::string> kNames{"NAME", "CITY"};

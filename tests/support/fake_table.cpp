@@ -81,4 +81,16 @@ engine::EngineError FakeError(uint16_t status, std::vector<std::string> texts) {
   return engine::EngineError(status, std::move(texts));
 }
 
+std::shared_ptr<FakeData> AddNames(FakeTables& tables, const std::string& path) {
+  auto d = tables.Add(path);
+  d->AddColumn("NAME", engine::ColumnKind::kText);
+  d->AddColumn("CITY", engine::ColumnKind::kText);
+  d->AddTextRow({"b", "x"});
+  d->AddTextRow({"a", "z"});
+  d->AddTextRow({"c", "y"});
+  d->AddIndex("BYNAME", "NAME", {1, 0, 2});
+  d->AddIndex("BYCITY", "CITY;NAME", {0, 2, 1});
+  return d;
+}
+
 }  // namespace testing_support

@@ -80,4 +80,8 @@ class FakeTables {
 
 engine::EngineError FakeError(uint16_t status, std::vector<std::string> texts);
 
+// The names table at `path`: NAME, CITY; rows stored (b, x), (a, z), (c, y);
+// index BYNAME on NAME (a, b, c) and BYCITY on CITY;NAME (b, c, a).
+std::shared_ptr<FakeData> AddNames(FakeTables& tables, const std::string& path);
+
 }  // namespace testing_support

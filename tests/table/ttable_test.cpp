@@ -11,6 +11,7 @@ using engine::ColumnKind;
 using table::EDatabaseError;
 using table::EDBEngineError;
 using table::TTable;
+using testing_support::AddNames;
 using testing_support::FakeData;
 using testing_support::FakeError;
 using testing_support::FakeTables;
@@ -30,19 +31,6 @@ std::string MessageOf(const std::function<void()>& f) {
     return e.message();
   }
   return "(nothing thrown)";
-}
-
-// Names table: NAME, CITY; rows stored b, a, c; indexes NAME (a, b, c) and CITY;NAME.
-std::shared_ptr<FakeData> AddNames(FakeTables& tables, const std::string& path) {
-  auto d = tables.Add(path);
-  d->AddColumn("NAME", ColumnKind::kText);
-  d->AddColumn("CITY", ColumnKind::kText);
-  d->AddTextRow({"b", "x"});
-  d->AddTextRow({"a", "z"});
-  d->AddTextRow({"c", "y"});
-  d->AddIndex("BYNAME", "NAME", {1, 0, 2});
-  d->AddIndex("BYCITY", "CITY;NAME", {0, 2, 1});
-  return d;
 }
 
 void ExpectClosed(TTable& t) {
