@@ -1,44 +1,19 @@
 // Runs the built lumtabra-cli on text tables (.txt with a .sch beside it).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/cli/run_cli.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
+using cli_testing::Result;
+using cli_testing::RunCli;
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
-
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  return out + "'";
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(dir.path().string()) + " && LC_ALL=C.UTF-8 " + Quote(LUMTABRA_CLI);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " >" + Quote(dir.Path(".out")) + " 2>" + Quote(dir.Path(".err"));
-  const int status = std::system(command.c_str());
-  Result r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadFile(dir.Path(".out"));
-  r.err = ReadFile(dir.Path(".err"));
-  return r;
-}
 
 // The page's rows after the header, cells joined by "|".
 std::vector<std::string> Rows(const std::string& page) {
