@@ -61,8 +61,9 @@ char* WriteStep(const DateStep& step, std::string_view pattern, const engine::Da
       std::memcpy(p, pattern.data() + step.offset, step.length);
       return p + step.length;
     case DateStep::kSeparator:
-      std::memcpy(p, separator.data(), separator.size());
-      return p + separator.size();
+      // One character at most (OneChar): no library call for it.
+      for (char c : separator) *p++ = c;
+      return p;
     case DateStep::kDay: return WriteTwoDigits(date.day, false, p);
     case DateStep::kDay2: return WriteTwoDigits(date.day, true, p);
     case DateStep::kMonth: return WriteTwoDigits(date.month, false, p);

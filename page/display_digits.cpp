@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -78,9 +79,14 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 
                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 constexpr double kFifteenDigits = 1e15;
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The digits of a whole number m standing for m x 10^-places, trailing zeros
 // dropped; m below 10^15. Written straight into the digits: this runs once per
-// number cell, and std::to_chars plus a copy cost twice as much.
+// number cell, and std::to_chars plus a copy cost three times as much.
 void FromInteger(uint64_t m, int places, Digits& out) {
   out = Digits{};
   if (m == 0) return;
@@ -91,9 +97,16 @@ void FromInteger(uint64_t m, int places, Digits& out) {
   }
   int n = 1;
   for (uint64_t bound = 10; n < kSignificant && m >= bound; bound *= 10) ++n;
-  for (int i = n - 1; i >= 0; --i) {
-    out.digit[i] = static_cast<char>('0' + m % 10);
-    m /= 10;
+  // Two digits a division, from the right.
+  int i = n;
+  for (; m >= 100; m /= 100) {
+    i -= 2;
+    std::memcpy(out.digit + i, kDigitPairs + 2 * (m % 100), 2);
+  }
+  if (m >= 10) {
+    std::memcpy(out.digit + i - 2, kDigitPairs + 2 * m, 2);
+  } else {
+    out.digit[i - 1] = static_cast<char>('0' + m);
   }
   out.count = n;
   out.exponent = n + zeros - places;
