@@ -122,7 +122,10 @@ void FromInteger(uint64_t m, int places, Digits& out) {
 bool ShortDecimal(double magnitude, int decimals, Digits& out) {
   if (magnitude >= kFifteenDigits || magnitude < 1e-5) return false;
   for (int k = 0; k < static_cast<int>(std::size(kPowersOfTen)); ++k) {
-    const double m = std::nearbyint(magnitude * kPowersOfTen[k]);
+    const double product = magnitude * kPowersOfTen[k];
+    if (product >= kFifteenDigits) return false;
+    // Rounded by the cast, not by std::nearbyint, a library call here.
+    const double m = static_cast<double>(static_cast<int64_t>(product + 0.5));
     if (m >= kFifteenDigits) return false;
     if (m / kPowersOfTen[k] != magnitude) continue;
     FromInteger(static_cast<uint64_t>(m), k, out);

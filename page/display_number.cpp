@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "page/display_digits.h"
 
@@ -17,7 +18,21 @@ void AppendGeneralNumber(double value, std::string_view decimal_separator, std::
     out += value < 0 ? "-INF" : "INF";
     return;
   }
-  const Digits d = RoundDigits(std::fabs(value));
+  // A whole number below 10^15 is its own 15 digits: nothing to round, and the
+  // many integer columns skip the digits' detour.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1 && magnitude < 1e15) {
+    const auto whole = static_cast<int64_t>(magnitude);
+    if (static_cast<double>(whole) == magnitude) {
+      char buf[20];
+      char* p = buf;
+      if (value < 0) *p++ = '-';
+      p = std::to_chars(p, buf + sizeof buf, whole).ptr;
+      out.append(buf, p);
+      return;
+    }
+  }
+  const Digits d = RoundDigits(magnitude);
   if (d.count == 0) {
     out += '0';
     return;
