@@ -74,9 +74,12 @@ void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines
   std::size_t records = 0;
   while (view.NextRecord()) {
     if (++records == kSampleRecords && expected) ReserveForRest(block, body_start, records, *expected);
-    Line(lines, {"<tr>"});
+    // The record's lines in whole appends, their CR LF included: they are most
+    // of the page.
+    block.append("<tr>\r\n", 6);
+    lines.LineEnded();
     for (std::size_t field = 0; field < names.size(); ++field) {
-      block.append("<td>");
+      block.append("<td>", 4);
       const std::size_t start = block.size();
       view.AppendText(field, block);
       // Only a text of no characters at all takes the placeholder.
@@ -84,7 +87,8 @@ void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines
       block.append("</td>\r\n", 7);
       lines.LineEnded();
     }
-    Line(lines, {"</tr>"});
+    block.append("</tr>\r\n", 7);
+    lines.LineEnded();
   }
 
   Line(lines, {"</table>"});
