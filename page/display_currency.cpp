@@ -20,14 +20,17 @@ constexpr const char* kNegative[] = {"(SN)", "-SN",  "S-N",  "SN-",  "(NS)",  "-
 // writing megabytes per cell.
 constexpr int kMaxDecimals = 99;
 
-// N: the whole digits grouped by threes, then the decimals, written into a
-// buffer first so the cell costs one append.
-void AppendNumber(const Digits& d, int decimals, const ports::RegionalSettings& regional, std::string& out) {
+// Room for N: at most 15 whole digits (more fall back to the general format),
+// 4 group marks, the separator and the decimals.
+constexpr std::size_t kNumberRoom = 24 + kMaxDecimals;
+// Symbols longer than this take the slow road: one append per piece.
+constexpr std::size_t kShortSymbol = 16;
+
+// N: the whole digits grouped by threes, then the decimals, written at `p`;
+// returns the end.
+char* WriteNumber(const Digits& d, int decimals, const ports::RegionalSettings& regional, char* p) {
   const std::string_view thousands = OneChar(regional.thousands_separator);
   const std::string_view separator = OneChar(regional.decimal_separator);
-  // At most 15 whole digits (more fall back to the general format) and 4 group marks.
-  char buf[24 + kMaxDecimals];
-  char* p = buf;
   auto digit = [&](int i) { return i >= 0 && i < d.count ? d.digit[i] : '0'; };
   const int whole = d.count == 0 ? 0 : d.exponent;
   if (whole <= 0) *p++ = '0';
@@ -40,7 +43,7 @@ void AppendNumber(const Digits& d, int decimals, const ports::RegionalSettings& 
     if (!separator.empty()) *p++ = separator[0];
     for (int j = 0; j < decimals; ++j) *p++ = digit(whole + j);
   }
-  out.append(buf, p);
+  return p;
 }
 
 }  // namespace
@@ -60,11 +63,29 @@ void AppendCurrency(double value, const ports::RegionalSettings& regional, std::
   const bool negative = value < 0 && d.count > 0;
   const char* layout = negative ? kNegative[std::clamp(regional.negative_currency_format, 0, 15)]
                                 : kPositive[std::clamp(regional.positive_currency_format, 0, 3)];
+  // The whole cell goes into a buffer first, so it costs one append.
+  const std::string& symbol = regional.currency_symbol;
+  if (symbol.size() <= kShortSymbol) {
+    char buf[kNumberRoom + 2 * kShortSymbol + 4];
+    char* w = buf;
+    for (const char* p = layout; *p; ++p) {
+      if (*p == 'S') {
+        w = std::copy(symbol.begin(), symbol.end(), w);
+      } else if (*p == 'N') {
+        w = WriteNumber(d, decimals, regional, w);
+      } else {
+        *w++ = *p;
+      }
+    }
+    out.append(buf, w);
+    return;
+  }
   for (const char* p = layout; *p; ++p) {
     if (*p == 'S') {
-      out += regional.currency_symbol;
+      out += symbol;
     } else if (*p == 'N') {
-      AppendNumber(d, decimals, regional, out);
+      char buf[kNumberRoom];
+      out.append(buf, WriteNumber(d, decimals, regional, buf));
     } else {
       out += *p;
     }

@@ -56,6 +56,16 @@ TEST(CurrencyFormat, NegativeCodesLayOutAsWindowsDocumentsThem) {
   EXPECT_EQ(Currency(-1.1, r), "(1.1 $)");
 }
 
+// A long symbol is written whole, whatever the layout.
+TEST(CurrencyFormat, LongSymbol) {
+  ports::RegionalSettings r = Dollars(2);
+  r.currency_symbol = std::string(40, 'S');
+  r.negative_currency_format = 14;  // (S N)
+  EXPECT_EQ(Currency(-1234.5, r), "(" + r.currency_symbol + " 1,234.50)");
+  r.positive_currency_format = 1;  // NS
+  EXPECT_EQ(Currency(7, r), "7.00" + r.currency_symbol);
+}
+
 struct Case {
   double value;
   int decimals;
