@@ -34,10 +34,14 @@ char* WriteNumber(const Digits& d, int decimals, const ports::RegionalSettings& 
   auto digit = [&](int i) { return i >= 0 && i < d.count ? d.digit[i] : '0'; };
   const int whole = d.count == 0 ? 0 : d.exponent;
   if (whole <= 0) *p++ = '0';
+  // A mark after every third digit from the right, counted down, not divided.
+  int before_mark = (whole - 1) % 3 + 1;
   for (int i = 0; i < whole; ++i) {
-    *p++ = digit(i);
-    const int left = whole - 1 - i;
-    if (left > 0 && left % 3 == 0 && !thousands.empty()) *p++ = thousands[0];
+    *p++ = i < d.count ? d.digit[i] : '0';
+    if (--before_mark == 0 && i + 1 < whole) {
+      if (!thousands.empty()) *p++ = thousands[0];
+      before_mark = 3;
+    }
   }
   if (decimals > 0) {
     if (!separator.empty()) *p++ = separator[0];
