@@ -42,14 +42,14 @@ if [ -n "$known" ]; then
 fi
 
 listing=$(dpkg-deb -c "$deb")
-echo "$listing" | awk '{print $6}' | grep -v '^\./usr/' && fail "files outside /usr"
+echo "$listing" | awk '{print $6}' | grep -v "^\.$prefix/" && fail "files outside $prefix"
 if [ "$gui" = ON ]; then
   grep -q -- '^-rw-r--r-- .*/libTrenvolis\.so$' <<<"$listing" || fail "libTrenvolis.so is not mode 644"
 fi
 
 dpkg-deb -x "$deb" "$scratch/root"
-check_tree "$scratch/root/usr"
-for program in "$scratch"/root/usr/bin/*; do
+check_tree "$staged"
+for program in "$staged"/bin/*; do
   readelf -S "$program" | grep -q '\.debug_info' && fail "$(basename "$program") is not stripped"
 done
 finish

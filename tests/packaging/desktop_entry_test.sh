@@ -23,7 +23,7 @@ command -v update-mime-database >/dev/null && command -v gio >/dev/null ||
 mkdir -p "$scratch/share/mime/packages" "$scratch/tables"
 cp "$source/packaging/lumtabra-mime.xml" "$scratch/share/mime/packages/lumtabra.xml"
 update-mime-database "$scratch/share/mime" 2>/dev/null
-detect() { XDG_DATA_DIRS="$scratch/share:/usr/share" gio info -a standard::content-type "$1" | sed -n 's/.*content-type: //p'; }
+detect() { XDG_DATA_DIRS="$scratch/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" gio info -a standard::content-type "$1" | sed -n 's/.*content-type: //p'; }
 
 # The first bytes of a Paradox table: record size, header size 0x0800, an
 # unkeyed table (2) of 2 KiB blocks, then format level 12 at 0x39.

@@ -3,8 +3,8 @@
 # prefix, nothing else, and the installed programs run from there.
 source "$(dirname "$0")/packaging_lib.sh"
 
-DESTDIR=$scratch/root cmake --install "$build" --prefix /usr >/dev/null ||
+DESTDIR=$scratch/root cmake --install "$build" --prefix "$prefix" >/dev/null ||
   { echo "FAIL: cmake --install" >&2; exit 1; }
-[ -d "$scratch/root/usr" ] || { echo "FAIL: DESTDIR was not honoured" >&2; exit 1; }
-check_tree "$scratch/root/usr"
+[ -d "$staged" ] || { echo "FAIL: DESTDIR was not honoured" >&2; exit 1; }
+check_tree "$staged"
 finish

@@ -5,6 +5,10 @@ set -euo pipefail
 build=$1 source=$2 private_libdir=$3 gui=$4
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumtabra-packaging.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+# The tests stage an install as a Debian package lays it out: under the prefix
+# the package uses, inside a scratch root.
+prefix=/usr
+staged=$scratch/root$prefix
 failures=0
 
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
