@@ -52,7 +52,7 @@ std::string SamePathKey(const std::string& path) {
   return ec ? path : key.string();
 }
 
-void Write(std::FILE* stream, const std::string& bytes) {
+void Write(std::FILE* stream, std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) throw base::EWriteError();
 }
 
@@ -61,9 +61,7 @@ void Write(std::FILE* stream, const std::string& bytes) {
 class OutputStream : public page::PageStream {
  public:
   explicit OutputStream(std::FILE* out) : out_(out) {}
-  void Write(std::string_view chunk) override {
-    if (std::fwrite(chunk.data(), 1, chunk.size(), out_) != chunk.size()) throw base::EWriteError();
-  }
+  void Write(std::string_view chunk) override { cli::Write(out_, chunk); }
   void Commit() override {
     if (std::fflush(out_) != 0) throw base::EWriteError();
   }
@@ -222,7 +220,7 @@ class CliRun {
     if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0) throw base::EWriteError();
     char buffer[1 << 16];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, spool)) > 0) Write(out_, std::string(buffer, n));
+    while ((n = std::fread(buffer, 1, sizeof buffer, spool)) > 0) Write(out_, std::string_view(buffer, n));
     if (std::ferror(spool) != 0 || std::fflush(out_) != 0) throw base::EWriteError();
   }
 

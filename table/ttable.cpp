@@ -91,7 +91,11 @@ std::size_t TTable::ChooseIndexOrFail(const std::string& list) const {
 TTable::FirstFetch TTable::CursorOnFirst(std::optional<std::size_t> index) {
   FirstFetch fetch;
   // Failing here, the engine refuses the order itself.
-  fetch.cursor = source_->OpenCursor(index);
+  try {
+    fetch.cursor = source_->OpenCursor(index);
+  } catch (const engine::EngineError& e) {
+    throw ToDBEngineError(e);
+  }
   // A first record the engine cannot deliver fails the walk, not the opening
   // or the switch: the table stays open on it, as after any unreadable record.
   try {
@@ -123,13 +127,7 @@ void TTable::SetIndexFieldNames(const std::string& list) {
   // Nothing changes until the new order is in hand.
   std::optional<std::size_t> index;
   if (!list.empty()) index = ChooseIndexOrFail(list);
-  FirstFetch fetch;
-  try {
-    fetch = CursorOnFirst(index);
-  } catch (const engine::EngineError& e) {
-    throw ToDBEngineError(e);
-  }
-  StandOn(std::move(fetch));
+  StandOn(CursorOnFirst(index));
   index_ = index;
   index_field_names_ = list;
 }
@@ -148,13 +146,7 @@ const std::vector<engine::IndexDescription>& TTable::IndexDefs() const {
 void TTable::First() {
   if (!Active()) FailClosed();
   // Fetched afresh, so a walk always starts from what the engine holds now.
-  FirstFetch fetch;
-  try {
-    fetch = CursorOnFirst(index_);
-  } catch (const engine::EngineError& e) {
-    throw ToDBEngineError(e);
-  }
-  StandOn(std::move(fetch));
+  StandOn(CursorOnFirst(index_));
   if (unread_) throw *unread_;
 }
 
