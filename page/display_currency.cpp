@@ -37,7 +37,7 @@ char* WriteNumber(const Digits& d, int decimals, const ports::RegionalSettings& 
   // A mark after every third digit from the right, counted down, not divided.
   int before_mark = (whole - 1) % 3 + 1;
   for (int i = 0; i < whole; ++i) {
-    *p++ = i < d.count ? d.digit[i] : '0';
+    *p++ = digit(i);
     if (--before_mark == 0 && i + 1 < whole) {
       if (!thousands.empty()) *p++ = thousands[0];
       before_mark = 3;
