@@ -9,18 +9,14 @@ constexpr uint8_t kSuballocated = 3;
 constexpr uint32_t kOwnBlockIndex = 0xFF;
 constexpr uint32_t kEntries = 64;
 
-uint32_t U32LE(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
 
 bool ReadBlobPointer(std::span<const unsigned char> field, BlobPointer& out) {
   if (field.size() < kPointerSize) return false;
-  const unsigned char* p = field.data() + field.size() - kPointerSize;
-  out.locator = U32LE(p);
-  out.length = U32LE(p + 4);
+  const bytes::ByteView v(field);
+  const std::size_t at = field.size() - kPointerSize;
+  out.locator = v.U32LE(at);
+  out.length = v.U32LE(at + 4);
   out.leader = static_cast<uint16_t>(field.size() - kPointerSize);
   return true;
 }

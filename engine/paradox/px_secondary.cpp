@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/paradox/px_errors.h"
+#include "engine/paradox/px_values.h"
 
 namespace engine::paradox {
 namespace {
@@ -82,13 +83,6 @@ int CompareKey(const unsigned char* a, const unsigned char* b, std::span<const F
     if (c != 0) return c;
   }
   return 0;
-}
-
-int64_t FlippedInt(const unsigned char* p, unsigned bytes) {
-  uint64_t v = 0;
-  for (unsigned i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-  const uint64_t sign = uint64_t{1} << (bytes * 8 - 1);
-  return static_cast<int64_t>((v ^ sign) ^ sign) - static_cast<int64_t>(sign);
 }
 
 // The hash of a key as CompareKey sees it: Alpha fields up to their first NUL,
@@ -346,9 +340,9 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
       return ordinal;
     }
     const unsigned char* trailer = entry + header_.fields[m].offset;
-    const int64_t tuple = FlippedInt(trailer, 4);
-    const int64_t block_number = FlippedInt(trailer + 4, 2);
-    const int64_t slot_offset = FlippedInt(trailer + 6, 2);
+    const int64_t tuple = FlippedInteger({trailer, 4});
+    const int64_t block_number = FlippedInteger({trailer + 4, 2});
+    const int64_t slot_offset = FlippedInteger({trailer + 6, 2});
     if (block_number >= 1 && block_number <= 0xFFFF && slot_offset >= 0 &&
         slot_offset % table.header.record_size == 0) {
       const int32_t pos = map.chain_position[static_cast<std::size_t>(block_number)];

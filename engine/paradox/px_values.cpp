@@ -34,14 +34,6 @@ uint64_t BigEndian(std::span<const unsigned char> raw) {
   return v;
 }
 
-// A flipped signed integer of raw.size() bytes.
-int64_t FlippedInteger(std::span<const unsigned char> raw) {
-  const unsigned bits = static_cast<unsigned>(raw.size()) * 8;
-  const uint64_t sign = uint64_t{1} << (bits - 1);
-  const uint64_t v = BigEndian(raw) ^ sign;
-  return static_cast<int64_t>(v ^ sign) - static_cast<int64_t>(sign);
-}
-
 double FlippedDouble(std::span<const unsigned char> raw) {
   uint64_t v = BigEndian(raw);
   constexpr uint64_t kTop = uint64_t{1} << 63;
@@ -106,6 +98,13 @@ Value DecodeBcd(const FieldSpec& field, std::span<const unsigned char> raw) {
 }
 
 }  // namespace
+
+int64_t FlippedInteger(std::span<const unsigned char> raw) {
+  const unsigned bits = static_cast<unsigned>(raw.size()) * 8;
+  const uint64_t sign = uint64_t{1} << (bits - 1);
+  const uint64_t v = BigEndian(raw) ^ sign;
+  return static_cast<int64_t>(v ^ sign) - static_cast<int64_t>(sign);
+}
 
 bool DateOfDay(int64_t day, Date& out) {
   const auto date = DateFromUnixDays(day - kUnixEpochDay);

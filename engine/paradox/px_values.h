@@ -29,6 +29,9 @@ struct DecodeContext {
 Value DecodeField(const FieldSpec& field, ColumnKind kind, std::span<const unsigned char> raw,
                   const DecodeContext& context, std::string& buffer);
 
+// A signed integer of raw.size() bytes (1..8), stored big-endian with its top bit flipped.
+int64_t FlippedInteger(std::span<const unsigned char> raw);
+
 // The date of day `day` counted from 0001-01-01 as day 1; false outside years 1..9999.
 bool DateOfDay(int64_t day, Date& out);
 
