@@ -26,9 +26,12 @@ struct Chain {
   bool broken = false;
 };
 
+// A walk gives back the bytes it has passed in steps of this size, so a long
+// walk keeps a bounded part of a mapped file in memory.
+inline constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
+
 // Gathers the blocks a walk has passed and gives their bytes back to `source` in
-// steps of 16 MB, so a long walk keeps a bounded part of a mapped file in memory.
-// A chain that wanders makes the released span wider than what was read; that
+// steps of kReleaseStep. A chain that wanders makes the released span wider than what was read; that
 // costs only reading it from the file again.
 class PassedBlocks {
  public:

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/paradox/px_blocks.h"
 #include "engine/paradox/px_errors.h"
 
 namespace engine::paradox {
 namespace {
 
-// A walk gives back the bytes it has passed in steps of this size, so a long
-// walk keeps a bounded part of the mapped table in memory.
-constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
 constexpr std::size_t kFloorStride = 4096;
 constexpr std::size_t kReadAhead = 8;
 constexpr uint32_t kReadAheadBytes = 512;  // of a wide record, its start
