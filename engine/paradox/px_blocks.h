@@ -31,8 +31,8 @@ struct Chain {
 inline constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
 
 // Gathers the blocks a walk has passed and gives their bytes back to `source` in
-// steps of kReleaseStep. A chain that wanders makes the released span wider than what was read; that
-// costs only reading it from the file again.
+// steps of kReleaseStep. A chain that wanders makes the released span wider than
+// what was read; that costs only reading it from the file again.
 class PassedBlocks {
  public:
   PassedBlocks(const io::ByteSource* source, uint32_t block_size) : source_(source), block_size_(block_size) {}
