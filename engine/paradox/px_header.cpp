@@ -127,7 +127,7 @@ Header ParseHeader(bytes::ByteView file, const std::string& path, FileRole role)
 
     if (extended) {
       const bool is_index = h.file_type != file_type::kKeyedTable && h.file_type != file_type::kUnkeyedTable;
-      // Tables only use what follows for nothing we need; index files need all of it.
+      // A table needs nothing of what follows; an index file needs all of it.
       if (!head.Has(pos, 2u * field_count)) {
         if (is_index) throw CorruptHeader(path, role);
         return h;
