@@ -306,13 +306,13 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   const auto& tfields = table.header.fields;
   const Fold ci_fold = table.header.code_page == 866 ? FoldCp866 : FoldAnsi;
   const bool ci = (header_.index_flags & 0x01) != 0;
+  const Fold fold = ci ? ci_fold : NoFold;
   const unsigned char* tbytes = table.file.data();
 
   auto matches = [&](const unsigned char* entry, uint32_t ordinal) {
     const unsigned char* record = tbytes + map.offsets[ordinal];
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const FieldSpec& tf = tfields[fields_[i]];
-      const Fold fold = ci ? ci_fold : NoFold;
       if (CompareField(entry + header_.fields[i].offset, record + tf.offset, tf, fold) != 0) return false;
     }
     return true;
