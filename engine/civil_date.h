@@ -1,4 +1,4 @@
-// Day counts to calendar dates, for every reader whose format stores days.
+// Calendar dates checked and made from day counts, for every reader that stores dates.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,15 @@
 #include "engine/value.h"
 
 namespace engine {
+
+// The calendar date year-month-day when it exists and lies in years 1..9999.
+inline std::optional<Date> DateFromParts(int year, int month, int day) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+  return Date{year, static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
+}
 
 // The proleptic Gregorian date of day `days` counted from 1970-01-01 as day 0,
 // when it lies in years 1..9999 (the range a Date holds); nullopt outside.

@@ -36,13 +36,6 @@ constexpr int64_t kUnixDayOfYear1 = -719'162;
 // The Julian day number of 1970-01-01.
 constexpr int64_t kJulianDayOfUnixEpoch = 2'440'588;
 
-bool IsLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int64_t y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
-}
-
 std::optional<Timestamp> FromUnixMilliseconds(int64_t ms) {
   int64_t days = ms / kMsPerDay;
   int64_t rest = ms % kMsPerDay;
@@ -149,11 +142,7 @@ std::optional<Date> DateValue(std::string_view field) {
     for (std::size_t k = at; k < at + len; ++k) v = v * 10 + (field[k] - '0');
     return v;
   };
-  const int y = num(0, 4);
-  const int m = num(4, 2);
-  const int d = num(6, 2);
-  if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
-  return Date{y, static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
+  return DateFromParts(num(0, 4), num(4, 2), num(6, 2));
 }
 
 std::optional<bool> LogicalValue(char stored) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "engine/civil_date.h"
+
 namespace engine::text {
 namespace {
 
@@ -31,16 +33,6 @@ std::optional<int> TakeDigits(std::string_view& s, std::size_t max, std::size_t*
   if (count != nullptr) *count = n;
   s.remove_prefix(n);
   return value;
-}
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-std::optional<Date> MakeDate(int year, int month, int day) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
-  const int last = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
-  if (day > last) return std::nullopt;
-  return Date{year, static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
 }
 
 }  // namespace
@@ -121,7 +113,7 @@ std::optional<Date> ParseDate(std::string_view s) {
   s = TrimBlanks(s);
   if (s.size() == 8 && s.find_first_not_of("0123456789") == std::string_view::npos) {
     const int v = std::stoi(std::string(s));
-    return MakeDate(v / 10000, v / 100 % 100, v % 100);
+    return DateFromParts(v / 10000, v / 100 % 100, v % 100);
   }
   std::size_t first_len = 0;
   std::size_t last_len = 0;
@@ -136,10 +128,10 @@ std::optional<Date> ParseDate(std::string_view s) {
   const auto c = TakeDigits(s, 4, &last_len);
   if (!c || !s.empty()) return std::nullopt;
   const auto year = [](int y, std::size_t len) { return len <= 2 ? 1900 + y : y; };
-  if (sep == '-' && first_len == 4) return MakeDate(*a, *b, *c);
+  if (sep == '-' && first_len == 4) return DateFromParts(*a, *b, *c);
   if (first_len > 2) return std::nullopt;
-  if (sep == '.') return MakeDate(year(*c, last_len), *b, *a);
-  return MakeDate(year(*c, last_len), *a, *b);
+  if (sep == '.') return DateFromParts(year(*c, last_len), *b, *a);
+  return DateFromParts(year(*c, last_len), *a, *b);
 }
 
 std::optional<uint32_t> ParseTime(std::string_view s) {
