@@ -113,7 +113,7 @@ std::unique_ptr<IndexFile> OpenProductionIndex(const DbfHeader& h, const io::Sib
 
 class DbaseTable : public TableSource {
  public:
-  explicit DbaseTable(std::shared_ptr<TableData> t) : t_(std::move(t)) {}
+  explicit DbaseTable(std::shared_ptr<TableData> t) : t_(std::move(t)), walks_(t_->indexes.size()) {}
 
   const std::vector<Column>& columns() const override { return t_->columns; }
   const std::vector<IndexDescription>& indexes() const override { return t_->indexes; }
@@ -123,7 +123,6 @@ class DbaseTable : public TableSource {
     if (*index >= t_->indexes.size()) {
       throw MakeError(status::kNoSuchIndex, "Index does not exist.", "Table", t_->path());
     }
-    if (walks_.size() != t_->indexes.size()) walks_.resize(t_->indexes.size());
     if (walks_[*index]) return MakeDbaseCursor(t_, walks_[*index]);
     const TagInfo& tag = t_->index_file->tags()[*index];
     std::vector<uint32_t> order;
