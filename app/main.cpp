@@ -3,8 +3,14 @@
 
 #include "app/lumtabra_application.h"
 #include "app/tlumtabra.h"
+#include "base/standard_descriptors.h"
+#include "page/page_temporaries.h"
 
 int main(int argc, char* argv[]) {
+  base::OpenClosedStandardDescriptors();
+  // Ctrl-C in the terminal that started the window, a logout, a kill: a page
+  // being written leaves no temporary file behind.
+  page::temporaries::RemoveOnFatalSignals();
   // Numbers, dates and currency on the page follow the user's regional settings.
   std::setlocale(LC_ALL, "");
   app::LumtabraApplication application(argc, argv);

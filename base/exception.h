@@ -30,10 +30,17 @@ class EFCreateError : public Exception {
   using Exception::Exception;
 };
 
-// Fewer bytes reached the page file than the page holds.
+// Fewer bytes reached the page file than the page holds. The message is the
+// window's; `detail`, when there is one, names the file and the system's
+// reason for a caller that shows them (the command line).
 class EWriteError : public Exception {
  public:
   EWriteError() : Exception("Stream write error") {}
+  explicit EWriteError(std::string detail) : Exception("Stream write error"), detail_(std::move(detail)) {}
+  const std::string& detail() const noexcept { return detail_; }
+
+ private:
+  std::string detail_;
 };
 
 }  // namespace base

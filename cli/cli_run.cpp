@@ -1,11 +1,13 @@
 #include "cli/cli_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "base/cp1251.h"
@@ -15,6 +17,7 @@
 #include "cli/batch_view.h"
 #include "cli/completion.h"
 #include "cli/flags.h"
+#include "cli/open_files.h"
 #include "cli/ordered_jobs.h"
 #include "cli/progress_line.h"
 #include "cli/table_info.h"
@@ -52,22 +55,51 @@ std::string SamePathKey(const std::string& path) {
   return ec ? path : key.string();
 }
 
-void Write(std::FILE* stream, std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) throw base::EWriteError();
+constexpr const char* kStandardOutput = "standard output";
+// Where a page waits for its turn on standard output.
+constexpr const char* kSpool = "the temporary file of a page for standard output";
+
+// A failed write, naming what was written to and the system's reason.
+base::EWriteError WriteError(const char* what, int errnum) {
+  return base::EWriteError(std::string("Cannot write ") + what + ". " +
+                           base::Utf8ToCp1251(std::generic_category().message(errnum)));
+}
+
+void Write(std::FILE* stream, std::string_view bytes, const char* what = kStandardOutput) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) throw WriteError(what, errno);
+}
+
+void Flush(std::FILE* stream, const char* what = kStandardOutput) {
+  if (std::fflush(stream) != 0) throw WriteError(what, errno);
+}
+
+// A run whose output did not all arrive fails, a full disk or a closed pipe
+// included. A table's own output failing has been reported with the table.
+int Delivered(int code, std::FILE* out, std::FILE* err) {
+  const bool flushed = std::fflush(out) == 0;
+  const int error = flushed ? EIO : errno;
+  if (!flushed || std::ferror(out) != 0) {
+    if (code == kExitOk) {
+      std::fprintf(err, "lumtabra-cli: %s\n", ToTerminal(WriteError(kStandardOutput, error).detail()).c_str());
+    }
+    code = kExitTableFailed;
+  }
+  // Messages that could not be written leave nothing else to tell.
+  if (std::fflush(err) != 0 || std::ferror(err) != 0) code = kExitTableFailed;
+  return code;
 }
 
 // Standard output as a page's stream: what was written before a failure
 // cannot be taken back, but the failure still fails the table.
 class OutputStream : public page::PageStream {
  public:
-  explicit OutputStream(std::FILE* out) : out_(out) {}
-  void Write(std::string_view chunk) override { cli::Write(out_, chunk); }
-  void Commit() override {
-    if (std::fflush(out_) != 0) throw base::EWriteError();
-  }
+  explicit OutputStream(std::FILE* out, const char* what = kStandardOutput) : out_(out), what_(what) {}
+  void Write(std::string_view chunk) override { cli::Write(out_, chunk, what_); }
+  void Commit() override { Flush(out_, what_); }
 
  private:
   std::FILE* out_;
+  const char* what_;
 };
 
 // Regional settings are read once per page, by threads that may run at once;
@@ -120,7 +152,7 @@ class CliRun {
         },
         [&] { progress.Draw(); });
     progress.Wipe();
-    return failed_ ? kExitTableFailed : kExitOk;
+    return Delivered(failed_ ? kExitTableFailed : kExitOk, out_, err_);
   }
 
   int Info() {
@@ -137,14 +169,14 @@ class CliRun {
           });
         },
         [&](std::size_t i) { Report(i); }, [] {});
-    return failed_ ? kExitTableFailed : kExitOk;
+    return Delivered(failed_ ? kExitTableFailed : kExitOk, out_, err_);
   }
 
  private:
   std::size_t Threads() const {
     std::size_t n = args_.jobs;
     if (n == 0) n = std::max(1u, std::thread::hardware_concurrency());
-    return std::min(n, args_.tables.size());
+    return std::min({n, args_.tables.size(), JobsTheOpenFileLimitAllows()});
   }
 
   // Why a table's page may not be written, decided before any is, in the
@@ -155,11 +187,7 @@ class CliRun {
     for (std::size_t i = 0; i < args_.tables.size(); ++i) {
       const std::string& output = args_.outputs[i];
       if (output == "-") continue;
-      std::error_code ec;
-      // A mistyped output must not cost the table itself.
-      if (std::filesystem::equivalent(args_.tables[i], output, ec)) {
-        refusals[i] = "The page would replace the table itself: " + base::Utf8ToCp1251(output);
-      } else if (!claimed.insert(SamePathKey(output)).second) {
+      if (!claimed.insert(SamePathKey(output)).second) {
         // Two tables of one name (a.db and a.dbf) must not write one page over
         // the other in the same run.
         refusals[i] = "The page " + base::Utf8ToCp1251(output) + " was already written for an earlier table";
@@ -193,7 +221,7 @@ class CliRun {
             // while another is being written waits in a file of its own.
             o.spool.reset(std::tmpfile());
             if (!o.spool) throw base::EFCreateError("Cannot create a temporary file for the page");
-            stream = std::make_unique<OutputStream>(o.spool.get());
+            stream = std::make_unique<OutputStream>(o.spool.get(), kSpool);
           }
           if (args_.encoding == PageEncoding::kUtf8) stream = std::make_unique<Utf8PageStream>(std::move(stream));
           return stream;
@@ -208,6 +236,7 @@ class CliRun {
       o.ok &= Guarded(args_.tables[i], o.messages, [&] {
         if (o.spool) CopyOut(o.spool.get());
         Write(out_, o.out);
+        Flush(out_);
       });
     }
     std::fputs(o.messages.c_str(), err_);
@@ -217,11 +246,13 @@ class CliRun {
   }
 
   void CopyOut(std::FILE* spool) {
-    if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0) throw base::EWriteError();
+    Flush(spool, kSpool);
+    if (std::fseek(spool, 0, SEEK_SET) != 0) throw WriteError(kSpool, errno);
     char buffer[1 << 16];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, spool)) > 0) Write(out_, std::string_view(buffer, n));
-    if (std::ferror(spool) != 0 || std::fflush(out_) != 0) throw base::EWriteError();
+    if (std::ferror(spool) != 0) throw WriteError(kSpool, errno);
+    Flush(out_);
   }
 
   template <typename F>
@@ -230,6 +261,9 @@ class CliRun {
       work();
       return true;
     } catch (const base::EAbort&) {
+    } catch (const base::EWriteError& e) {
+      // The file and the reason, where the window shows only the message.
+      messages += table + ": " + TerminalMessage(e.detail().empty() ? e.message() : e.detail()) + "\n";
     } catch (const base::Exception& e) {
       messages += table + ": " + TerminalMessage(e.message()) + "\n";
     } catch (const std::exception& e) {
@@ -257,9 +291,9 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     return kExitUsage;
   }
   switch (run.mode) {
-    case Mode::kHelp: std::fputs(HelpText().c_str(), out); return kExitOk;
-    case Mode::kVersion: std::fputs("lumtabra-cli " LUMTABRA_VERSION "\n", out); return kExitOk;
-    case Mode::kCompletion: std::fputs(BashCompletion().c_str(), out); return kExitOk;
+    case Mode::kHelp: std::fputs(HelpText().c_str(), out); return Delivered(kExitOk, out, err);
+    case Mode::kVersion: std::fputs("lumtabra-cli " LUMTABRA_VERSION "\n", out); return Delivered(kExitOk, out, err);
+    case Mode::kCompletion: std::fputs(BashCompletion().c_str(), out); return Delivered(kExitOk, out, err);
     case Mode::kInfo: return CliRun(run, out, err).Info();
     case Mode::kPages: return CliRun(run, out, err).Pages();
   }

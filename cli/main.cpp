@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/standard_descriptors.h"
 #include "cli/cli_run.h"
+#include "cli/open_files.h"
+#include "page/page_temporaries.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -11,6 +14,12 @@
 #endif
 
 int main(int argc, char* argv[]) {
+  // Before anything opens a file, which would take a closed standard number.
+  base::OpenClosedStandardDescriptors();
+  // Ctrl-C, a hang-up or a kill leaves no temporary page behind.
+  page::temporaries::RemoveOnFatalSignals();
+  // As many tables at once as -j asks, where the hard limit has room for them.
+  cli::RaiseOpenFileLimit();
   // Regional settings, argument texts and messages all follow the user's locale.
   std::setlocale(LC_ALL, "");
 #ifdef _WIN32

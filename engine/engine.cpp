@@ -39,6 +39,25 @@ std::string FullPath(const std::string& path) {
 #endif
 }
 
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// Upper-case extensions, with the dot. A Paradox table's primary index (.PX)
+// and the data halves of its secondary ones (.Ynn, .YGn) are never read, but
+// they belong to the table all the same.
+bool IsCompanion(const std::string& kind, const std::string& ext) {
+  if (kind == "DBASE" || kind == "FOXPRO") {
+    // Both kinds: which one a .dbf is depends on the files beside it.
+    return ext == ".DBT" || ext == ".FPT" || ext == ".MDX" || ext == ".CDX";
+  }
+  if (kind == "PARADOX") {
+    if (ext == ".PX" || ext == ".MB") return true;
+    const bool index = ext.size() == 4 && ext[0] == '.' && (ext[1] == 'X' || ext[1] == 'Y');
+    return index && (IsHex(ext[2]) || ext[2] == 'G') && IsHex(ext[3]);
+  }
+  if (kind == "ASCIIDRV") return ext == ".SCH";
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<TableSource> Engine::OpenTable(const std::string& path, const std::string& kind) const {
@@ -55,6 +74,17 @@ std::unique_ptr<TableSource> Engine::OpenTable(const std::string& path, const st
 
 bool HasCompanion(const std::string& table_path, const std::string& extension) {
   return io::DirectorySiblings(FullPath(table_path))->PathOf(extension).has_value();
+}
+
+std::vector<std::string> TableFiles(const std::string& table_path, const std::string& kind) {
+  const std::string full = FullPath(table_path);
+  std::vector<std::string> files{full};
+  const auto siblings = io::DirectorySiblings(full);
+  for (const std::string& ext : siblings->Extensions()) {
+    if (!IsCompanion(kind, ext)) continue;
+    if (auto path = siblings->PathOf(ext)) files.push_back(*path);
+  }
+  return files;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine_error.h"
 #include "engine/table_source.h"
@@ -29,5 +30,11 @@ class Engine {
 
 // True when a file with `extension` (".FPT", ".CDX") lies beside the table.
 bool HasCompanion(const std::string& table_path, const std::string& extension);
+
+// The files of the table at `table_path` opened as `kind`: its full path first,
+// then every companion beside it that the engine reads or would read with it
+// (memo, index, blob and schema files, secondary indexes it only lists), found
+// as OpenTable finds them, letter case ignored.
+std::vector<std::string> TableFiles(const std::string& table_path, const std::string& kind);
 
 }  // namespace engine

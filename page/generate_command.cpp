@@ -1,5 +1,8 @@
 #include "page/generate_command.h"
 
+#include <new>
+
+#include "base/exception.h"
 #include "page/generate_table_view.h"
 #include "page/page_file.h"
 
@@ -52,42 +55,66 @@ ports::RegionalSettings PrepareTable(GenerateComponents& c, const EditTexts& edi
   return c.Regional.Read();
 }
 
+// The page must never take the place of the table it is made from, nor of
+// any of its memo, index or blob files.
+void RefuseTableFiles(const GenerateComponents& c, const std::string& path) {
+  page::RefuseTableFiles(path, c.Table1.TableFiles());
+}
+
+// A page too large to hold fails like any other error, with a message the
+// error display shows; by the time it is made, the page's memory is free.
+template <typename Work>
+void FailOutOfMemory(const Work& work) {
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    throw base::Exception("Out of memory");
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<PageStream> OpenPageFile(const std::string& path) { return std::make_unique<PageFileStream>(path); }
 
 void GenerateWith(GenerateComponents& c, const EditTexts& edits, const PageSaver& save) {
-  const ports::RegionalSettings regional = PrepareTable(c, edits);
-  const PageSettings settings = SettingsFromEdits(edits);
-  OpenTableView view(c.Table1, regional);
-  const PageLines lines = ComposePage(settings, view);
-  if (c.SaveDialog1.Execute()) save(lines, c.SaveDialog1.FileName);
+  FailOutOfMemory([&] {
+    const ports::RegionalSettings regional = PrepareTable(c, edits);
+    const PageSettings settings = SettingsFromEdits(edits);
+    OpenTableView view(c.Table1, regional);
+    const PageLines lines = ComposePage(settings, view);
+    if (!c.SaveDialog1.Execute()) return;
+    RefuseTableFiles(c, c.SaveDialog1.FileName);
+    save(lines, c.SaveDialog1.FileName);
+  });
 }
 
 void GenerateStreamed(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
                       std::size_t chunk_size, const TableViewWrapper& wrap) {
-  const ports::RegionalSettings regional = PrepareTable(c, edits);
-  const PageSettings settings = SettingsFromEdits(edits);
-  OpenTableView table_view(c.Table1, regional);
-  const std::unique_ptr<TableView> wrapped = wrap ? wrap(table_view) : nullptr;
-  TableView& view = wrapped ? *wrapped : table_view;
-  std::unique_ptr<PageStream> stream;
-  PageLines lines(
-      [&](std::string_view chunk) {
-        if (!stream) {
-          if (!c.SaveDialog1.Execute()) throw SaveCancelled{};
-          stream = open(c.SaveDialog1.FileName);
-        }
-        stream->Write(chunk);
-      },
-      chunk_size);
-  try {
-    ComposePage(settings, view, lines);
-  } catch (const SaveCancelled&) {
-    return;
-  }
-  // Destroyed on any error above, the stream leaves the former page.
-  if (stream) stream->Commit();
+  FailOutOfMemory([&] {
+    const ports::RegionalSettings regional = PrepareTable(c, edits);
+    const PageSettings settings = SettingsFromEdits(edits);
+    OpenTableView table_view(c.Table1, regional);
+    const std::unique_ptr<TableView> wrapped = wrap ? wrap(table_view) : nullptr;
+    TableView& view = wrapped ? *wrapped : table_view;
+    std::unique_ptr<PageStream> stream;
+    PageLines lines(
+        [&](std::string_view chunk) {
+          if (!stream) {
+            if (!c.SaveDialog1.Execute()) throw SaveCancelled{};
+            RefuseTableFiles(c, c.SaveDialog1.FileName);
+            stream = open(c.SaveDialog1.FileName);
+          }
+          stream->Write(chunk);
+        },
+        chunk_size);
+    try {
+      ComposePage(settings, view, lines);
+    } catch (const SaveCancelled&) {
+      return;
+    }
+    // Destroyed on any error above, the stream leaves the former page.
+    if (stream) stream->Commit();
+  });
 }
 
 void Button1Click(GenerateComponents& components, const EditTexts& edits) {

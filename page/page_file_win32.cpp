@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "base/exception.h"
 #include "page/page_file.h"
 #include "page/page_file_common.h"
+#include "page/page_temporaries.h"
 
 namespace page {
 namespace {
@@ -49,6 +51,17 @@ std::string SystemText(DWORD error) {
 
 base::EFCreateError CreateError(const std::string& path, DWORD error) {
   return page_file::CreateError(FullPath(path), SystemText(error));
+}
+
+base::EWriteError WriteError(const std::string& path, DWORD error) {
+  return page_file::WriteError(FullPath(path), SystemText(error));
+}
+
+// The system's error behind a failed CRT call on a descriptor, once
+// _doserrno has been cleared before it.
+DWORD LastWriteError() {
+  const auto error = static_cast<DWORD>(_doserrno);
+  return error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -94,16 +107,30 @@ PageFile::PageFile(const std::string& path) : path_(path), target_(path) {
     if (e != ERROR_FILE_NOT_FOUND && e != ERROR_PATH_NOT_FOUND) throw CreateError(path_, e);
   }
 
+  CreateTemporary();
+}
+
+void PageFile::CreateTemporary() {
   const std::string folder = FolderOf(target_);
+  const std::string name = target_.substr(folder == "." ? 0 : folder.size());
   std::random_device random;
   DWORD error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = page_file::TempName(static_cast<unsigned>(random()));
-    temp_ = folder == "." ? name : folder + name;
-    HANDLE h = CreateFileA(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::string temp_name = page_file::TempName(name, GetCurrentProcessId(), static_cast<unsigned>(random()));
+    temp_ = folder == "." ? temp_name : folder + temp_name;
+    // Shared for deletion, so that Ctrl-C can remove it while it is open.
+    HANDLE h = INVALID_HANDLE_VALUE;
+    fd_ = temporaries::CreateListed(
+        temp_,
+        [&] {
+          h = CreateFileA(temp_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
+          if (h == INVALID_HANDLE_VALUE) return -1;
+          return Descriptor(h);
+        },
+        listing_);
+    if (fd_ >= 0) return;
     if (h != INVALID_HANDLE_VALUE) {
-      fd_ = Descriptor(h);
-      if (fd_ >= 0) return;
       DeleteFileA(temp_.c_str());
       error = ERROR_WRITE_FAULT;
       break;
@@ -121,37 +148,72 @@ void PageFile::Discard() noexcept {
   if (fd_ >= 0) _close(fd_);
   fd_ = -1;
   if (!committed_ && !temp_.empty()) DeleteFileA(temp_.c_str());
+  temporaries::Unlist(listing_);
+  listing_ = -1;
 }
 
 void PageFile::Write(std::string_view bytes) {
-  if (fd_ < 0) throw base::EWriteError();
+  if (fd_ < 0) throw WriteError(path_, ERROR_INVALID_HANDLE);
   while (!bytes.empty()) {
+    _doserrno = 0;
     const int n = _write(fd_, bytes.data(), static_cast<unsigned>(std::min(bytes.size(), kMaxWrite)));
-    if (n <= 0) throw base::EWriteError();
+    if (n <= 0) throw WriteError(path_, n < 0 ? LastWriteError() : ERROR_DISK_FULL);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
 void PageFile::Commit() {
-  if (fd_ < 0 || committed_) throw base::EWriteError();
+  if (fd_ < 0 || committed_) throw WriteError(path_, ERROR_INVALID_HANDLE);
   if (temp_.empty()) {
     const int fd = fd_;
     fd_ = -1;
     committed_ = true;
-    if (_close(fd) != 0) throw base::EWriteError();
+    _doserrno = 0;
+    if (_close(fd) != 0) throw WriteError(path_, LastWriteError());
     return;
   }
   // A full disk may show only when the bytes are flushed: a failed write too.
-  if (_commit(fd_) != 0) throw base::EWriteError();
+  _doserrno = 0;
+  if (_commit(fd_) != 0) throw WriteError(path_, LastWriteError());
   const int fd = fd_;
   fd_ = -1;
-  if (_close(fd) != 0) throw base::EWriteError();
+  if (_close(fd) != 0) throw WriteError(path_, LastWriteError());
   if (!MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     throw CreateError(path_, GetLastError());
   }
   committed_ = true;
+  temporaries::Unlist(listing_);
+  listing_ = -1;
   // Hidden, archive and the like go on as the former page had them.
   if (replaces_) SetFileAttributesA(target_.c_str(), attributes_);
+}
+
+namespace {
+
+// The volume and the file's number on it: one file however the path spells
+// it (letter case, "..", links). False when there is no such file.
+bool FileId(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  // Backup semantics open folders too; no access is asked, so nothing is held.
+  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  return ok;
+}
+
+}  // namespace
+
+void RefuseTableFiles(const std::string& path, const std::vector<std::string>& table_files) {
+  BY_HANDLE_FILE_INFORMATION page{};
+  if (path.empty() || !FileId(path, page)) return;
+  for (const std::string& file : table_files) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (FileId(file, info) && info.dwVolumeSerialNumber == page.dwVolumeSerialNumber &&
+        info.nFileIndexHigh == page.nFileIndexHigh && info.nFileIndexLow == page.nFileIndexLow) {
+      throw page_file::CreateError(FullPath(path), page_file::kTableFileReason);
+    }
+  }
 }
 
 }  // namespace page

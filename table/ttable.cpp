@@ -31,6 +31,11 @@ void TTable::SetTableName(const std::string& path) {
   table_name_ = path;
 }
 
+std::vector<std::string> TTable::TableFiles() const {
+  if (table_name_.empty()) return {};
+  return engine::TableFiles(table_name_, TableKindFor(table_name_));
+}
+
 void TTable::Open() {
   if (Active()) return;
   if (!engine_.started()) engine_.Start();

@@ -105,6 +105,10 @@ class TTable {
   // The file opened; changes only when the new path differs.
   const std::string& TableName() const { return table_name_; }
   void SetTableName(const std::string& path);
+  // The files of the table that TableName names, as the engine finds them: the
+  // table file, then its memo, index, blob and schema files. A page must never
+  // replace any of them.
+  std::vector<std::string> TableFiles() const;
 
   // The sort field list in force; setting it on an open table chooses the index
   // and switches to it, on a closed one it is kept for the next Open.

@@ -75,7 +75,7 @@ TEST_F(CliStreamTest, AWriteFailingPartWayKeepsTheFormerPage) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(dir.Read(".err"), "t.dbf: Stream write error.\n");
+  EXPECT_EQ(dir.Read(".err"), "t.dbf: Cannot write file \"" + dir.Path("t.html") + "\". File too large.\n");
   EXPECT_EQ(dir.Read("t.html"), "former page");
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());

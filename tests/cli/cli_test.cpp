@@ -106,7 +106,8 @@ TEST_F(CliTest, AnOutputNamingTheTableLeavesTheTableAlone) {
   const std::string before = dir.Read("people.dbf");
   const Result r = RunCli(dir, {"-o", "./people.dbf", "people.dbf"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "people.dbf: The page would replace the table itself: ./people.dbf.\n");
+  EXPECT_EQ(r.err, "people.dbf: Cannot create file \"" + dir.Path("people.dbf") +
+                       "\". The file belongs to the table being read.\n");
   EXPECT_EQ(dir.Read("people.dbf"), before);
 }
 
@@ -118,7 +119,7 @@ TEST_F(CliTest, APageThatCannotReachStandardOutputFailsTheTable) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(dir.Read(".err"), "people.dbf: Stream write error.\n");
+  EXPECT_EQ(dir.Read(".err"), "people.dbf: Cannot write standard output. No space left on device.\n");
 }
 
 TEST_F(CliTest, ASortListWithoutIndexFailsTheTableAndWritesNothing) {
