@@ -3,6 +3,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 
 #include "app/tlumtabra.h"
@@ -134,6 +136,20 @@ TEST_F(CommandsTest, FailedGenerateShowsItsErrorAndKeepsTheEdits) {
   EXPECT_TRUE(form_->isVisible());
   EXPECT_TRUE(form_->isEnabled());
   EXPECT_TRUE(shell_.opened.empty());
+}
+
+// The save dialog accepts any path, the table's own too: the page then fails
+// with the creation error and the table is as it was.
+TEST_F(CommandsTest, APageOverItsOwnTableIsRefused) {
+  const std::string before = ReadFile(table_);
+  open_.Answer(table_);
+  save_.Answer(dir_.Path("sub/../names.dbf"));
+  std::filesystem::create_directory(dir_.path() / "sub");
+  Press(form_->Button1);
+  EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"Cannot create file \"" + table_ +
+                                                   "\". The file belongs to the table being read."});
+  EXPECT_EQ(ReadFile(table_), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2);  // the table and sub/
 }
 
 }  // namespace
