@@ -12,6 +12,8 @@ PACKAGES=(
   locales
   # peers and tools used by tests: real writers and readers of the formats
   pxlib-dev python3-dbf python3-dbfread libdbd-xbase-perl
+  # ACLs a replaced page keeps (setfacl, getfacl)
+  acl
   # looking at the window
   xvfb xauth x11-utils openbox
   # the view command opens the saved page through the desktop's opener

@@ -3,13 +3,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 
 #include "app/tlumtabra.h"
 #include "tests/app/test_app.h"
+#include "tests/support/blank_table.h"
 #include "tests/support/dbf_builder.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_dialog.h"
 
@@ -150,6 +153,25 @@ TEST_F(CommandsTest, APageOverItsOwnTableIsRefused) {
                                                    "\". The file belongs to the table being read."});
   EXPECT_EQ(ReadFile(table_), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2);  // the table and sub/
+}
+
+// The window holds the page whole: one too large for the memory it may have
+// gives an error box, and the window goes on. In a process of its own, which
+// the limit ends with.
+TEST_F(CommandsTest, APageTooLargeToHoldShowsAnErrorBox) {
+  if (testing_support::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory needs no limit";
+  // Gigabytes of page from a sparse table of two thousand fields.
+  testing_support::WriteBlankDbf(dir_.Path("wide.dbf"), 2000, 20000);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        open_.Answer(dir_.Path("wide.dbf"));
+        save_.Answer(dir_.Path("wide.html"));
+        if (!testing_support::LimitMemoryTo(std::size_t{256} << 20)) std::_Exit(2);
+        Press(form_->Button1);
+        std::_Exit(ErrorTexts() == std::vector<std::string>{"Out of memory."} && form_->isEnabled() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

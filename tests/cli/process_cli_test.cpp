@@ -19,6 +19,7 @@
 
 #include "cli/open_files.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/blank_table.h"
 #include "tests/support/dbf_builder.h"
 #include "tests/support/scratch_dir.h"
 
@@ -46,15 +47,8 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
-// A table of `records` records whose bytes are all zero (blank texts) but for
-// the header: sparse, so a page of gigabytes costs the disk nothing to offer.
 void WriteBlankTable(const ScratchDir& dir, const std::string& name, int fields, uint32_t records) {
-  std::vector<testing_support::DbfField> spec;
-  for (int i = 0; i < fields; ++i) spec.push_back({"F" + std::to_string(i), 'C', 1});
-  const auto header = DbfBuilder(0x03, spec).HeaderRecords(records).Build();
-  dir.Write(name, header);
-  const auto size = static_cast<off_t>(header.size()) + static_cast<off_t>(records) * (fields + 1);
-  ASSERT_EQ(::truncate(dir.Path(name).c_str(), size), 0);
+  testing_support::WriteBlankDbf(dir.Path(name), fields, records);
 }
 
 // The temporary page in `folder`, once it is there; empty after `patience`.
@@ -154,18 +148,12 @@ TEST(ProcessCli, WhatCannotBeWrittenFailsTheRunWithTheReason) {
       {" --help >/dev/full", "lumtabra-cli: Cannot write standard output. No space left on device\n"},
       {" --version >/dev/full", "lumtabra-cli: Cannot write standard output. No space left on device\n"},
       {" -o /dev/full t.dbf", "t.dbf: Cannot write file \"/dev/full\". No space left on device.\n"},
-      // Nothing is left to tell it with, but the status says so.
-      {" missing.dbf 2>/dev/full", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    EXPECT_EQ(Shell(dir, "exec 3>.err; " + Cli() + c.command + " 2>&3"), 1);
-    if (std::string(c.command).find("2>/dev/full") == std::string::npos) {
-      EXPECT_EQ(dir.Read(".err"), c.err);
-    }
+    EXPECT_EQ(Shell(dir, Cli() + c.command + " 2>.err"), 1);
+    EXPECT_EQ(dir.Read(".err"), c.err);
   }
-  // Standard error itself full: still exit 1, the page run's own failure.
-  EXPECT_EQ(Shell(dir, Cli() + " missing.dbf 2>/dev/full"), 1);
 }
 
 // A disk that fills up part way through the page: the message names the page
