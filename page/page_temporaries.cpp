@@ -34,7 +34,7 @@ std::atomic<int> g_state[kSlots];
 char g_path[kSlots][kMaxPath];
 std::atomic<bool> g_ending{false};
 
-void Yield() {
+void WaitAMoment() {
 #if defined(_WIN32)
   Sleep(0);
 #else
@@ -59,7 +59,7 @@ void RemoveListed() {
   for (int i = 0; i < kSlots; ++i) {
     // Filling is another thread between creating its file and listing it, with
     // the signals held off: it is done in a moment.
-    while (g_state[i].load() == kFilling) Yield();
+    while (g_state[i].load() == kFilling) WaitAMoment();
     int listed = kListed;
     if (g_state[i].compare_exchange_strong(listed, kRemoving)) Remove(g_path[i]);
   }

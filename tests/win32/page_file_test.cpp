@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/exception.h"
 #include "page/page_file.h"
@@ -76,6 +77,28 @@ TEST(Win32PageFile, RefusalsNameTheFileAndTouchNothing) {
   SetFileAttributesA(dir.Path("locked.html").c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(dir.Read("locked.html"), "keep");
   EXPECT_EQ(FilesIn(dir), 2u);
+}
+
+// The same file however the path spells it: letter case, "..", a hard link.
+TEST(Win32PageFile, AFileOfTheTableIsRefusedUnderAnySpelling) {
+  ScratchDir dir;
+  dir.Write("PRICE.DBF", std::string("table"));
+  dir.Write("PRICE.MDX", std::string("index"));
+  dir.Write("other.html", std::string("page"));
+  std::filesystem::create_directory(dir.path() / "sub");
+  ASSERT_TRUE(CreateHardLinkA(dir.Path("link.html").c_str(), dir.Path("PRICE.MDX").c_str(), nullptr));
+  const std::vector<std::string> table_files{dir.Path("PRICE.DBF"), dir.Path("PRICE.MDX")};
+  for (const std::string name : {"price.dbf", "sub\\..\\PRICE.DBF", "price.mdx", "link.html"}) {
+    SCOPED_TRACE(name);
+    try {
+      page::RefuseTableFiles(dir.Path(name), table_files);
+      ADD_FAILURE() << "not refused";
+    } catch (const base::EFCreateError& e) {
+      EXPECT_EQ(e.message(), "Cannot create file \"" + dir.Path(name) + "\". The file belongs to the table being read");
+    }
+  }
+  EXPECT_NO_THROW(page::RefuseTableFiles(dir.Path("other.html"), table_files));
+  EXPECT_NO_THROW(page::RefuseTableFiles(dir.Path("new.html"), table_files));
 }
 
 }  // namespace
