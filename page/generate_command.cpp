@@ -76,45 +76,54 @@ void FailOutOfMemory(const Work& work) {
 
 std::unique_ptr<PageStream> OpenPageFile(const std::string& path) { return std::make_unique<PageFileStream>(path); }
 
+namespace {
+
+void HeldPage(GenerateComponents& c, const EditTexts& edits, const PageSaver& save) {
+  const ports::RegionalSettings regional = PrepareTable(c, edits);
+  const PageSettings settings = SettingsFromEdits(edits);
+  OpenTableView view(c.Table1, regional);
+  const PageLines lines = ComposePage(settings, view);
+  if (!c.SaveDialog1.Execute()) return;
+  RefuseTableFiles(c, c.SaveDialog1.FileName);
+  save(lines, c.SaveDialog1.FileName);
+}
+
+void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
+                  std::size_t chunk_size, const TableViewWrapper& wrap) {
+  const ports::RegionalSettings regional = PrepareTable(c, edits);
+  const PageSettings settings = SettingsFromEdits(edits);
+  OpenTableView table_view(c.Table1, regional);
+  const std::unique_ptr<TableView> wrapped = wrap ? wrap(table_view) : nullptr;
+  TableView& view = wrapped ? *wrapped : table_view;
+  std::unique_ptr<PageStream> stream;
+  PageLines lines(
+      [&](std::string_view chunk) {
+        if (!stream) {
+          if (!c.SaveDialog1.Execute()) throw SaveCancelled{};
+          RefuseTableFiles(c, c.SaveDialog1.FileName);
+          stream = open(c.SaveDialog1.FileName);
+        }
+        stream->Write(chunk);
+      },
+      chunk_size);
+  try {
+    ComposePage(settings, view, lines);
+  } catch (const SaveCancelled&) {
+    return;
+  }
+  // Destroyed on any error above, the stream leaves the former page.
+  if (stream) stream->Commit();
+}
+
+}  // namespace
+
 void GenerateWith(GenerateComponents& c, const EditTexts& edits, const PageSaver& save) {
-  FailOutOfMemory([&] {
-    const ports::RegionalSettings regional = PrepareTable(c, edits);
-    const PageSettings settings = SettingsFromEdits(edits);
-    OpenTableView view(c.Table1, regional);
-    const PageLines lines = ComposePage(settings, view);
-    if (!c.SaveDialog1.Execute()) return;
-    RefuseTableFiles(c, c.SaveDialog1.FileName);
-    save(lines, c.SaveDialog1.FileName);
-  });
+  FailOutOfMemory([&] { HeldPage(c, edits, save); });
 }
 
 void GenerateStreamed(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
                       std::size_t chunk_size, const TableViewWrapper& wrap) {
-  FailOutOfMemory([&] {
-    const ports::RegionalSettings regional = PrepareTable(c, edits);
-    const PageSettings settings = SettingsFromEdits(edits);
-    OpenTableView table_view(c.Table1, regional);
-    const std::unique_ptr<TableView> wrapped = wrap ? wrap(table_view) : nullptr;
-    TableView& view = wrapped ? *wrapped : table_view;
-    std::unique_ptr<PageStream> stream;
-    PageLines lines(
-        [&](std::string_view chunk) {
-          if (!stream) {
-            if (!c.SaveDialog1.Execute()) throw SaveCancelled{};
-            RefuseTableFiles(c, c.SaveDialog1.FileName);
-            stream = open(c.SaveDialog1.FileName);
-          }
-          stream->Write(chunk);
-        },
-        chunk_size);
-    try {
-      ComposePage(settings, view, lines);
-    } catch (const SaveCancelled&) {
-      return;
-    }
-    // Destroyed on any error above, the stream leaves the former page.
-    if (stream) stream->Commit();
-  });
+  FailOutOfMemory([&] { StreamedPage(c, edits, open, chunk_size, wrap); });
 }
 
 void Button1Click(GenerateComponents& components, const EditTexts& edits) {

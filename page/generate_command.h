@@ -35,7 +35,9 @@ void Button1Click(GenerateComponents& components, const EditTexts& edits);
 using PageSaver = std::function<void(const PageLines& lines, const std::string& path)>;
 
 // The command with the last step's writer given: Button1Click passes SavePage.
-// The page is held whole until the save dialog has been answered.
+// The page is held whole until the save dialog has been answered. A page path
+// naming the table or one of its files fails with the creation error before
+// anything is written; a page too large to hold fails with "Out of memory".
 void GenerateWith(GenerateComponents& components, const EditTexts& edits, const PageSaver& save);
 
 // Where a page goes while it is being composed: Write receives it in chunks of
