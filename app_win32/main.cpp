@@ -3,11 +3,9 @@
 
 #include "app_win32/application.h"
 #include "app_win32/tlumtabra.h"
-#include "base/standard_descriptors.h"
 #include "platform/win32/win32_message_box.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
-  base::OpenClosedStandardDescriptors();
   app::Application application(instance);
   application.SetTitle("Lumtabra");
   TLumtabra window(application);
