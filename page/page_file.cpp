@@ -197,9 +197,9 @@ void PageFile::CreateTemporary() {
   };
   int error = EEXIST;
   if (!replaces_) {
-    // A new page ends with what a plain new file gets here (the umask, the
-    // folder's default ACL, its group): a file made the plain way, and gone
-    // at once, shows it, bytes never written to it.
+    // A new page ends with the bits and ACL a plain new file gets here (from
+    // the umask or the folder's default ACL): a file made the plain way, and
+    // removed at once, shows them without a byte of the page in it.
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
       const std::string plain = next_name();
       int listing = -1;

@@ -11,9 +11,9 @@ namespace page::temporaries {
 
 // Runs `create`, which makes the file at `path` and returns its descriptor (or
 // -1 with errno set), and lists the file, in one step that no signal splits.
-// Returns what `create` returned, errno kept. `slot` is the listing, -1 when
-// the file is not listed (the list full, or the program already ending, in
-// which case nothing is created and errno is EINTR).
+// Returns what `create` returned, errno kept. `slot` is the listing, or -1
+// when the file is not listed: the list is full, or the program is already
+// ending, and then nothing is created and the result is -1 with EINTR.
 int CreateListed(const std::string& path, const std::function<int()>& create, int& slot);
 
 // Takes a file off the list once it has been renamed or removed.
