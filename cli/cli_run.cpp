@@ -80,7 +80,8 @@ int Delivered(int code, std::FILE* out, std::FILE* err) {
   const int error = flushed ? EIO : errno;
   if (!flushed || std::ferror(out) != 0) {
     if (code == kExitOk) {
-      std::fprintf(err, "lumtabra-cli: %s\n", ToTerminal(WriteError(kStandardOutput, error).detail()).c_str());
+      const std::string text = ToTerminal(WriteError(kStandardOutput, error).detail());
+      std::fprintf(err, "lumtabra-cli: %s\n", text.c_str());
     }
     code = kExitTableFailed;
   }
@@ -291,13 +292,13 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     return kExitUsage;
   }
   switch (run.mode) {
-    case Mode::kHelp: std::fputs(HelpText().c_str(), out); return Delivered(kExitOk, out, err);
-    case Mode::kVersion: std::fputs("lumtabra-cli " LUMTABRA_VERSION "\n", out); return Delivered(kExitOk, out, err);
-    case Mode::kCompletion: std::fputs(BashCompletion().c_str(), out); return Delivered(kExitOk, out, err);
+    case Mode::kHelp: std::fputs(HelpText().c_str(), out); break;
+    case Mode::kVersion: std::fputs("lumtabra-cli " LUMTABRA_VERSION "\n", out); break;
+    case Mode::kCompletion: std::fputs(BashCompletion().c_str(), out); break;
     case Mode::kInfo: return CliRun(run, out, err).Info();
     case Mode::kPages: return CliRun(run, out, err).Pages();
   }
-  return kExitOk;
+  return Delivered(kExitOk, out, err);
 }
 
 }  // namespace cli

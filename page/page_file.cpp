@@ -49,7 +49,9 @@ base::EFCreateError CreateError(const std::string& path, const std::string& reas
   return page_file::CreateError(base::Utf8ToCp1251(FullPath(path)), reason);
 }
 
-base::EFCreateError CreateError(const std::string& path, int errnum) { return CreateError(path, SystemText(errnum)); }
+base::EFCreateError CreateError(const std::string& path, int errnum) {
+  return CreateError(path, SystemText(errnum));
+}
 
 base::EWriteError WriteError(const std::string& path, int errnum) {
   return page_file::WriteError(base::Utf8ToCp1251(FullPath(path)), SystemText(errnum));
@@ -134,16 +136,22 @@ Attributes ReadAttributes([[maybe_unused]] int fd) {
 // the caller may not set, leaves the page with the bits alone.
 void WriteAttributes([[maybe_unused]] int fd, [[maybe_unused]] const Attributes& attributes) {
 #ifdef __linux__
-  for (const auto& [name, value] : attributes) (void)::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+  for (const auto& [name, value] : attributes) {
+    (void)::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+  }
 #endif
 }
 
 int OpenListed(const std::string& path, mode_t mode, int& listing) {
-  return temporaries::CreateListed(
-      path, [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode); }, listing);
+  const auto create = [&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+  };
+  return temporaries::CreateListed(path, create, listing);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 std::string UpperAscii(std::string text) {
   for (char& c : text) {
@@ -304,7 +312,8 @@ void RefuseTableFiles(const std::string& path, const std::vector<std::string>& t
     // Beside the file under another spelling of its name: the engine's
     // lookup, which ignores letter case, could take the page for it.
     struct stat folder {};
-    if (!same && folder_known && ::stat(FolderOf(file).c_str(), &folder) == 0 && SameFile(folder, page_folder)) {
+    if (!same && folder_known && ::stat(FolderOf(file).c_str(), &folder) == 0 &&
+        SameFile(folder, page_folder)) {
       same = UpperAscii(fs::path(file).filename().string()) == name;
     }
     if (same) throw CreateError(path, page_file::kTableFileReason);

@@ -116,15 +116,16 @@ void PageFile::CreateTemporary() {
   std::random_device random;
   DWORD error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp_name = page_file::TempName(name, GetCurrentProcessId(), static_cast<unsigned>(random()));
+    const std::string temp_name =
+        page_file::TempName(name, GetCurrentProcessId(), static_cast<unsigned>(random()));
     temp_ = folder == "." ? temp_name : folder + temp_name;
     // Shared for deletion, so that Ctrl-C can remove it while it is open.
     HANDLE h = INVALID_HANDLE_VALUE;
     fd_ = temporaries::CreateListed(
         temp_,
         [&] {
-          h = CreateFileA(temp_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                          nullptr);
+          h = CreateFileA(temp_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
           if (h == INVALID_HANDLE_VALUE) return -1;
           return Descriptor(h);
         },

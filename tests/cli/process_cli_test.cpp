@@ -172,7 +172,8 @@ TEST(ProcessCli, AFullDiskKeepsTheFormerPage) {
   dir.Write("small/t.html", "former page");
   const Result r = RunCli(dir, {"-o", "small/t.html", "t.dbf"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "t.dbf: Cannot write file \"" + dir.Path("small/t.html") + "\". No space left on device.\n");
+  EXPECT_EQ(r.err,
+            "t.dbf: Cannot write file \"" + dir.Path("small/t.html") + "\". No space left on device.\n");
   EXPECT_EQ(dir.Read("small/t.html"), "former page");
   EXPECT_EQ(Entries(dir.path() / "small"), std::vector<std::string>{"t.html"});
 }
@@ -205,8 +206,8 @@ TEST(ProcessCli, ManyJobsUnderALowOpenFileLimitConvertEveryTable) {
   }
   for (const char* limits : {"ulimit -Sn 12 && ulimit -Hn 64", "ulimit -n 24"}) {
     SCOPED_TRACE(limits);
-    const std::string command = "bash -c " + Quote(std::string(limits) + " && exec " + Cli() + " -j 256" + tables) +
-                                " 2>.err";
+    const std::string run = std::string(limits) + " && exec " + Cli() + " -j 256" + tables;
+    const std::string command = "bash -c " + Quote(run) + " 2>.err";
     EXPECT_EQ(Shell(dir, command), 0) << dir.Read(".err");
     EXPECT_EQ(dir.Read(".err"), "");
     for (int i = 0; i < 40; ++i) {

@@ -42,7 +42,10 @@ std::map<std::string, std::string> Snapshot(const ScratchDir& dir) {
 // copied from Windows carry. Companions need not be sound: the engine reads
 // past a damaged memo or index file, and still they belong to the table.
 void MakeTables(const ScratchDir& dir) {
-  dir.Write("price.dbf", DbfBuilder(0x83, {{"NAME", 'C', 8}, {"NOTE", 'M', 10}}).TableFlags(1).Record({"tea", ""}).Build());
+  dir.Write("price.dbf", DbfBuilder(0x83, {{"NAME", 'C', 8}, {"NOTE", 'M', 10}})
+                             .TableFlags(1)
+                             .Record({"tea", ""})
+                             .Build());
   dir.Write("price.dbt", std::string(512, '\0'));
   dir.Write("price.mdx", std::string("not an index"));
   dir.Write("fox.dbf", DbfBuilder(0x30, {{"NAME", 'C', 8}}).TableFlags(1).Record({"milk"}).Build());
@@ -53,11 +56,13 @@ void MakeTables(const ScratchDir& dir) {
   spec.fields = {{0x04, 4, "Code"}};
   spec.records = {px::Long(1), px::Long(2)};
   dir.Write("CUSTOMER.DB", px::Build(spec));
-  for (const char* companion : {"CUSTOMER.PX", "CUSTOMER.MB", "CUSTOMER.X06", "CUSTOMER.Y06", "CUSTOMER.XG0"}) {
+  for (const char* companion :
+       {"CUSTOMER.PX", "CUSTOMER.MB", "CUSTOMER.X06", "CUSTOMER.Y06", "CUSTOMER.XG0"}) {
     dir.Write(companion, std::string("not a Paradox file"));
   }
   dir.Write("stock.txt", std::string("\"salt\"\n"));
-  dir.Write("stock.sch", std::string("[STOCK]\nFILETYPE=VARYING\nDELIMITER=\"\nSEPARATOR=,\nField1=Item,CHAR,8\n"));
+  dir.Write("stock.sch",
+            std::string("[STOCK]\nFILETYPE=VARYING\nDELIMITER=\"\nSEPARATOR=,\nField1=Item,CHAR,8\n"));
   fs::create_directory(dir.path() / "sub");
   fs::create_symlink("price.dbt", dir.path() / "memo-link.html");
   fs::create_symlink(".", dir.path() / "here");

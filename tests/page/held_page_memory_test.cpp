@@ -57,7 +57,8 @@ TEST(HeldPage, APageTooLargeToHoldFailsWithAMessage) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another message, 3: memory not freed, 4: another exception, 5: no limit";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: no error, 2: another message, 3: memory not freed, 4: another exception, 5: no limit";
   EXPECT_FALSE(std::filesystem::exists(dir.Path("wide.html")));
 }
 

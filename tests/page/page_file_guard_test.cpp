@@ -71,7 +71,9 @@ std::string SaveAs(uid_t uid, const std::string& path) {
   ::close(fds[1]);
   std::string message;
   char buffer[512];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, static_cast<std::size_t>(n));
+  }
   ::close(fds[0]);
   ::waitpid(child, nullptr, 0);
   return message;
@@ -187,7 +189,8 @@ TEST(PageFileBits, TheReplacedPagesAclAndExtendedAttributesGoOn) {
 // page gets exactly those, although it was private while written.
 TEST(PageFileBits, ANewPageGetsWhatAPlainNewFileGetsThere) {
   ScratchDir dir;
-  if (std::system(("setfacl -d -m u:nobody:r,g::r,o::- '" + dir.path().string() + "' 2>/dev/null").c_str()) != 0) {
+  const std::string inherit = "setfacl -d -m u:nobody:r,g::r,o::- '" + dir.path().string() + "' 2>/dev/null";
+  if (std::system(inherit.c_str()) != 0) {
     GTEST_SKIP() << "no setfacl or no ACLs here";
   }
   const mode_t umask_before = ::umask(077);
@@ -209,7 +212,8 @@ TEST(PageFileSignals, AFatalSignalRemovesThePageBeingWrittenAndStillEndsTheProgr
     int sent;
     bool ignored_at_start;  // as under nohup: the signal stays ignored
     int ends_by;
-  } cases[] = {{SIGINT, false, SIGINT}, {SIGTERM, false, SIGTERM}, {SIGHUP, false, SIGHUP}, {SIGHUP, true, SIGTERM}};
+  } cases[] = {
+      {SIGINT, false, SIGINT}, {SIGTERM, false, SIGTERM}, {SIGHUP, false, SIGHUP}, {SIGHUP, true, SIGTERM}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.sent)) + (c.ignored_at_start ? ", ignored at start" : ""));
     ScratchDir dir;

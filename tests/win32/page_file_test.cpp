@@ -94,7 +94,8 @@ TEST(Win32PageFile, AFileOfTheTableIsRefusedUnderAnySpelling) {
       page::RefuseTableFiles(dir.Path(name), table_files);
       ADD_FAILURE() << "not refused";
     } catch (const base::EFCreateError& e) {
-      EXPECT_EQ(e.message(), "Cannot create file \"" + dir.Path(name) + "\". The file belongs to the table being read");
+      EXPECT_EQ(e.message(),
+                "Cannot create file \"" + dir.Path(name) + "\". The file belongs to the table being read");
     }
   }
   EXPECT_NO_THROW(page::RefuseTableFiles(dir.Path("other.html"), table_files));
