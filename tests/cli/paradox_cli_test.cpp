@@ -29,7 +29,8 @@ px::FileSpec PriceList() {
 // The cells of the page's data rows, one row a line, cells joined by "|".
 std::string Cells(const std::string& page) {
   std::string out;
-  for (std::size_t at = page.find("<tr>\r\n<td>"); at != std::string::npos; at = page.find("<tr>\r\n<td>", at + 1)) {
+  for (std::size_t at = page.find("<tr>\r\n<td>"); at != std::string::npos;
+       at = page.find("<tr>\r\n<td>", at + 1)) {
     const std::size_t end = page.find("</tr>", at);
     std::string row;
     for (std::size_t cell = page.find("<td>", at); cell < end; cell = page.find("<td>", cell + 1)) {
@@ -71,8 +72,8 @@ TEST(ParadoxCli, AnIndexOfARestructuredTableIsListedAndOutOfDate) {
   index.index_name = "ByPrice";
   const int16_t prices[] = {15, -222, 1234};
   for (int16_t n = 0; n < 3; ++n) {
-    index.records.push_back(px::Record({px::Short(prices[n]), px::Long(n + 1), px::Short(1),
-                                        px::Short(static_cast<int16_t>(n * 22))}));
+    index.records.push_back(px::Record(
+        {px::Short(prices[n]), px::Long(n + 1), px::Short(1), px::Short(static_cast<int16_t>(n * 22))}));
   }
   ScratchDir dir;
   dir.Write("price.db", px::Build(PriceList()));

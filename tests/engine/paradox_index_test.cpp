@@ -422,18 +422,22 @@ TEST(ParadoxIndex, IndexesOfARestructuredTableAreListedAndOutOfDate) {
   const std::vector<Case> cases = {
       {"City was A8", ".X03",
        written({{0x01, 8, "City"}, code, block}, {3, 2, 3}, "",
-               [](const Person& p) { return px::Record({px::Alpha(p.city, 8), px::Long(p.code), px::Short(1)}); }),
+               [](const Person& p) {
+                 return px::Record({px::Alpha(p.city, 8), px::Long(p.code), px::Short(1)});
+               }),
        "City", "City"},
       {"Name was a number", ".XG0",
        written({{0x01, 10, "City"}, {0x06, 8, "Name"}, code, block}, {3, 2, 2, 4}, "ByCityName",
                [](const Person& p) {
-                 return px::Record({px::Alpha(p.city, 10), px::Double(p.code), px::Long(p.code), px::Short(1)});
+                 return px::Record(
+                     {px::Alpha(p.city, 10), px::Double(p.code), px::Long(p.code), px::Short(1)});
                }),
        "ByCityName", "City;Name"},
       {"the key Code was a short", ".XG1",
        written({{0x01, 10, "Name"}, {0x03, 2, "Code"}, block}, {2, 2, 3}, "iName",
                [](const Person& p) {
-                 return px::Record({px::Alpha(p.name, 10), px::Short(static_cast<int16_t>(p.code)), px::Short(1)});
+                 const auto short_code = static_cast<int16_t>(p.code);
+                 return px::Record({px::Alpha(p.name, 10), px::Short(short_code), px::Short(1)});
                }),
        "iName", "Name"},
   };
@@ -444,8 +448,8 @@ TEST(ParadoxIndex, IndexesOfARestructuredTableAreListedAndOutOfDate) {
     EXPECT_EQ(table->indexes()[1].fields, c.fields) << c.what;
     const EngineError e = Thrown([&] { table->OpenCursor(1); });
     EXPECT_EQ(e.status(), engine::status::kIndexOutOfDate) << c.what;
-    EXPECT_EQ(e.texts(), (std::vector<std::string>{"Index is out of date.", std::string("File: /mem/T") + c.extension}))
-        << c.what;
+    const std::string context = std::string("File: /mem/T") + c.extension;
+    EXPECT_EQ(e.texts(), (std::vector<std::string>{"Index is out of date.", context})) << c.what;
     // A damaged chain as well: the damage is what is reported.
     px::Bytes damaged = c.file;
     damaged[2048] = 9;
