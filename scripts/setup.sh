@@ -2,8 +2,23 @@
 # Installs every Debian package the build and the tests need, generates the
 # locales the tests read, and configures and builds into build/ when anything is
 # missing or stale. Idempotent: seconds when everything is already there.
+#   scripts/setup.sh [--windows] [--programs]
+# --programs builds only the programs (the window, lumtabra-cli, Trenvolis),
+# not the tests. The build says nothing when there is nothing to build; when
+# there is, its output shows as it goes, and all of it when it fails.
+# LUMTABRA_BUILD_DIR names the build folder (relative to the repository).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+windows=0
+programs=0
+for a in "$@"; do
+  case "$a" in
+    --windows) windows=1 ;;
+    --programs) programs=1 ;;
+    *) echo "setup: unknown option $a" >&2; exit 2 ;;
+  esac
+done
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
@@ -28,7 +43,7 @@ WINDOWS_PACKAGES=(
   wine wine32:i386
   python3
 )
-if [ "${1:-}" = "--windows" ]; then
+if [ "$windows" -eq 1 ]; then
   PACKAGES+=("${WINDOWS_PACKAGES[@]}")
 fi
 
@@ -65,4 +80,22 @@ BUILD_DIR=${LUMTABRA_BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LUMTABRA_CMAKE_ARGS:-} >&2
 fi
-cmake --build "$BUILD_DIR" >&2
+targets=()
+[ "$programs" -eq 1 ] && targets=(programs)
+
+# Whether anything is to be built, from a dry run over a copy of the build
+# file: over build.ninja itself the dry run always reports the re-check of the
+# source globs as a reason to re-run CMake, and stops there.
+dry=$(mktemp "$BUILD_DIR/.setup-dry-XXXXXX.ninja")
+trap 'rm -f "$dry"' EXIT
+cp "$BUILD_DIR/build.ninja" "$dry"
+if ninja -C "$BUILD_DIR" -f "$(basename "$dry")" -n "${targets[@]}" 2>&1 | grep -q '^\['; then
+  cmake --build "$BUILD_DIR" ${targets[@]+--target "${targets[@]}"} >&2
+else
+  # Nothing to build as far as the dry run sees; a new or removed source file
+  # still makes CMake run again, and then its output is shown after all.
+  log=$(cmake --build "$BUILD_DIR" ${targets[@]+--target "${targets[@]}"} 2>&1) || { printf '%s\n' "$log" >&2; exit 1; }
+  if grep -v -e 'Re-checking globbed directories' -e '^ninja: no work to do\.$' <<<"$log" | grep -q .; then
+    printf '%s\n' "$log" >&2
+  fi
+fi
