@@ -31,9 +31,9 @@ PACKAGES=(
   xvfb xauth x11-utils openbox
   # the view command opens the saved page through the desktop's opener
   xdg-utils
-  # packaging: the Debian package's dependencies, and checks of the desktop
-  # entry, the MIME type, the man pages
-  dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin groff-base
+  # packaging: the Debian package's dependencies, and checks of the package,
+  # the desktop entry, the MIME type, the man pages
+  dpkg-dev lintian desktop-file-utils shared-mime-info libglib2.0-bin groff-base
 )
 
 # The Windows road (`setup.sh --windows`, from `test.sh --windows`) also needs
