@@ -2,7 +2,8 @@
 # Installs what is missing and builds the programs (not the tests: ./test.sh
 # builds and runs those), then starts the window; with arguments, runs
 # lumtabra-cli with them. Paths in the arguments are taken from the folder
-# run.sh is called from.
+# run.sh is called from. LUMTABRA_BUILD_DIR names the build folder, as for
+# scripts/setup.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/scripts/setup.sh" --programs

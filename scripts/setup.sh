@@ -83,13 +83,7 @@ fi
 targets=()
 [ "$programs" -eq 1 ] && targets=(programs)
 
-# Whether anything is to be built, from a dry run over a copy of the build
-# file: over build.ninja itself the dry run always reports the re-check of the
-# source globs as a reason to re-run CMake, and stops there.
-dry=$(mktemp "$BUILD_DIR/.setup-dry-XXXXXX.ninja")
-trap 'rm -f "$dry"' EXIT
-cp "$BUILD_DIR/build.ninja" "$dry"
-if ninja -C "$BUILD_DIR" -f "$(basename "$dry")" -n "${targets[@]}" 2>&1 | grep -q '^\['; then
+if scripts/needs_build.sh "$BUILD_DIR" ${targets[@]+"${targets[@]}"}; then
   cmake --build "$BUILD_DIR" ${targets[@]+--target "${targets[@]}"} >&2
 else
   # Nothing to build as far as the dry run sees; a new or removed source file
