@@ -4,7 +4,7 @@
 # ships: each block as one script, which must end with status 0 and write
 # nothing to standard error. Window examples must start and stay open (on
 # Qt's offscreen platform). Command lines that are not run are listed, with
-# why, in examples_not_run.txt.
+# why, in examples_not_run.txt. The sample itself is what its script writes.
 source "$(dirname "$0")/scratch_clone.sh"
 
 # The folder the man pages' examples (and the README's batch example) assume:
@@ -102,6 +102,13 @@ done
 # What the examples made: the folder pages of both cases, the sorted page.
 [ -f "$work/pages/price.html" ] && [ -f "$work/pages/PRICE.html" ] || fail "the folder example missed a table"
 [ -f "$work/price.html" ] && [ -f "$clone/samples/price.html" ] || fail "no price.html from the sorted example"
+# The sample is what its script writes, byte for byte, index included.
+if /usr/bin/python3 -c 'import dbf' 2>/dev/null; then
+  /usr/bin/python3 "$clone/scripts/make_sample.py" "$scratch/remade" 2>/dev/null || fail "make_sample.py failed"
+  for ext in dbf dbt mdx; do
+    cmp -s "$scratch/remade/price.$ext" "$clone/samples/price.$ext" || fail "make_sample.py writes another price.$ext"
+  done
+fi
 # The Debian package the README installs is the one cpack names.
 version=$("$build/bin/lumtabra-cli" --version | awk '{print $2}')
 grep -q "lumtabra_${version}-1_" "$clone/README.md" || fail "the README installs another package than lumtabra_${version}-1"
