@@ -8,8 +8,9 @@ namespace app {
 namespace {
 
 // Qt's message handler is a plain function; it reaches the one guard through
-// this while the application object is made.
+// these while the application object is made.
 DisplayStartGuard* active_guard = nullptr;
+QtMessageHandler previous_handler = nullptr;
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -46,24 +47,26 @@ std::string NoDisplayMessage(const std::string& reason) {
 
 DisplayStartGuard::DisplayStartGuard() {
   active_guard = this;
-  previous_ = qInstallMessageHandler(&DisplayStartGuard::Handle);
+  previous_handler = qInstallMessageHandler(&DisplayStartGuard::Handle);
 }
 
 void DisplayStartGuard::End() {
-  if (ended_) return;
-  ended_ = true;
-  qInstallMessageHandler(previous_);
+  if (active_guard != this) return;
+  qInstallMessageHandler(previous_handler);
   active_guard = nullptr;
   for (const Held& h : held_) {
-    previous_(h.type, QMessageLogContext(h.file.c_str(), h.line, h.function.c_str(), h.category.c_str()),
-              h.text);
+    previous_handler(h.type,
+                     QMessageLogContext(h.file.c_str(), h.line, h.function.c_str(), h.category.c_str()), h.text);
   }
   held_.clear();
 }
 
 void DisplayStartGuard::Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   DisplayStartGuard* guard = active_guard;
-  if (guard == nullptr) return;
+  if (guard == nullptr) {
+    previous_handler(type, context, text);
+    return;
+  }
   if (type != QtFatalMsg) {
     guard->held_.push_back({type, context.category ? context.category : "", context.file ? context.file : "",
                             context.function ? context.function : "", context.line, text});

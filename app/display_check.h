@@ -40,9 +40,7 @@ class DisplayStartGuard {
 
   static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
-  QtMessageHandler previous_ = nullptr;
   std::vector<Held> held_;
-  bool ended_ = false;
 };
 
 }  // namespace app
