@@ -5,7 +5,8 @@
 # run.sh is called from. LUMTABRA_BUILD_DIR names the build folder, as for
 # scripts/setup.sh.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The repository is where the script lies, a link to it followed.
+root=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 "$root/scripts/setup.sh" --programs
 build=${LUMTABRA_BUILD_DIR:-build}
 [[ $build == /* ]] || build=$root/$build

@@ -6,7 +6,8 @@
 # --programs builds only the programs (the window, lumtabra-cli, Trenvolis),
 # not the tests. The build says nothing when there is nothing to build; when
 # there is, its output shows as it goes, and all of it when it fails.
-# LUMTABRA_BUILD_DIR names the build folder (relative to the repository).
+# LUMTABRA_BUILD_DIR names the build folder (a relative one is taken from the
+# repository's root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,8 @@ PACKAGES=(
   pxlib-dev python3-dbf python3-dbfread libdbd-xbase-perl
   # looking at the window
   xvfb xauth x11-utils openbox
+  # the tests of the scripts and the documents run in a clone of the tree
+  git
   # the view command opens the saved page through the desktop's opener
   xdg-utils
   # packaging: the Debian package's dependencies, and checks of the package,
