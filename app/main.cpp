@@ -1,6 +1,8 @@
 // Start-up: the application object with its title, the one window, the loop.
 #include <clocale>
+#include <cstdio>
 
+#include "app/display_check.h"
 #include "app/lumtabra_application.h"
 #include "app/tlumtabra.h"
 #include "base/standard_descriptors.h"
@@ -13,7 +15,15 @@ int main(int argc, char* argv[]) {
   page::temporaries::RemoveOnFatalSignals();
   // Numbers, dates and currency on the page follow the user's regional settings.
   std::setlocale(LC_ALL, "");
+  // Without a display there is no window: say so, and what to do, rather than
+  // let Qt abort.
+  if (const std::string missing = app::KnownMissingDisplay(argc, argv); !missing.empty()) {
+    std::fputs(app::NoDisplayMessage(missing).c_str(), stderr);
+    return 1;
+  }
+  app::DisplayStartGuard display_guard;
   app::LumtabraApplication application(argc, argv);
+  display_guard.End();
   TLumtabra window;
   Lumtabra = &window;
   application.SetMainWindow(&window);

@@ -5,8 +5,8 @@
 #include "page/generate_command.h"
 #include "view/view_command.h"
 
-#ifndef LUMTABRA_BUILD_DATE
-#error "LUMTABRA_BUILD_DATE (day.month.year) is set by app/CMakeLists.txt"
+#if !defined(LUMTABRA_BUILD_DATE) || !defined(LUMTABRA_VERSION)
+#error "LUMTABRA_BUILD_DATE (day.month.year) and LUMTABRA_VERSION are set by app/CMakeLists.txt"
 #endif
 
 void TLumtabra::Button1Click(QObject*) {
@@ -29,6 +29,7 @@ void TLumtabra::Button3Click(QObject*) {
 void TLumtabra::BitBtn1Click(QObject*) { close(); }
 
 void TLumtabra::N1Click(QObject*) {
-  const QString credit = tr("Автор: команда Lumtabra, %1").arg(QStringLiteral(LUMTABRA_BUILD_DATE));
+  const QString credit = tr("Автор: команда Lumtabra, версия %1, %2")
+                             .arg(QStringLiteral(LUMTABRA_VERSION), QStringLiteral(LUMTABRA_BUILD_DATE));
   ports_.box->Show(app::ToCp1251(credit), app::ToCp1251(tr("Автор")), ports::MessageIcon::kNone);
 }

@@ -7,8 +7,8 @@
 #include "page/generate_command.h"
 #include "view/view_command.h"
 
-#ifndef LUMTABRA_BUILD_DATE
-#error "LUMTABRA_BUILD_DATE (day.month.year) is set by app_win32/CMakeLists.txt"
+#if !defined(LUMTABRA_BUILD_DATE) || !defined(LUMTABRA_VERSION)
+#error "LUMTABRA_BUILD_DATE (day.month.year) and LUMTABRA_VERSION are set by app_win32/CMakeLists.txt"
 #endif
 
 TLumtabra* Lumtabra = nullptr;
@@ -178,7 +178,7 @@ void TLumtabra::Button3Click() {
 void TLumtabra::BitBtn1Click() { PostMessageA(window_, WM_CLOSE, 0, 0); }
 
 void TLumtabra::N1Click() {
-  const std::string credit = Cp1251("Автор: команда Lumtabra, ") + LUMTABRA_BUILD_DATE;
+  const std::string credit = Cp1251("Автор: команда Lumtabra, версия ") + LUMTABRA_VERSION ", " LUMTABRA_BUILD_DATE;
   ports::MessageBox& box = ports_.box != nullptr ? *ports_.box : *box_;
   box.Show(credit, Cp1251("Автор"), ports::MessageIcon::kNone);
 }

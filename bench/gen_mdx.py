@@ -89,10 +89,8 @@ def build(keys, key_length):
     return blocks, level[0][0], first_leaf, last_leaf, entry, per_block
 
 
-def main():
-    if len(sys.argv) != 3:
-        sys.exit('usage: gen_mdx.py TABLE.dbf FIELD')
-    dbf_path, field = sys.argv[1], sys.argv[2]
+def write_mdx(dbf_path, field):
+    """Writes the .mdx beside dbf_path, one tag on FIELD, and flags the table."""
     name, key_length, keys = read_keys(dbf_path, field)
     keys.sort()
     blocks, root, first_leaf, last_leaf, entry, per_block = build(keys, key_length)
@@ -135,6 +133,12 @@ def main():
     with open(dbf_path, 'r+b') as f:
         f.seek(28)
         f.write(b'\x01')
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit('usage: gen_mdx.py TABLE.dbf FIELD')
+    write_mdx(sys.argv[1], sys.argv[2])
 
 
 if __name__ == '__main__':

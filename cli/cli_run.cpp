@@ -25,6 +25,7 @@
 #include "cli/terminal_text.h"
 #include "cli/utf8_page_stream.h"
 #include "page/generate_command.h"
+#include "page/page_file_common.h"
 #include "platform/posix/posix_regional_settings.h"
 
 #ifndef LUMTABRA_VERSION
@@ -117,6 +118,20 @@ class SharedRegional : public ports::RegionalSettingsSource {
   platform::PosixRegionalSettings locale_;
 };
 
+// Makes the folder the pages go to, with its parents, when it is missing;
+// returns why it could not be made, or nothing.
+std::string MakeFolder(const std::string& folder) {
+  if (folder.empty()) return {};
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec && std::filesystem::is_directory(folder, ec)) return {};
+  if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+  std::error_code ignored;
+  const std::string full = std::filesystem::absolute(folder, ignored).string();
+  return "Cannot create folder \"" + base::Utf8ToCp1251(full) + "\". " +
+         page::page_file::TrimmedSystemText(base::Utf8ToCp1251(ec.message()));
+}
+
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // What one table leaves for the thread that reports, in the tables' order.
@@ -135,7 +150,7 @@ class CliRun {
   int Pages() {
     const std::size_t threads = Threads();
     ProgressLine progress(err_, IsTerminal(err_), args_.tables);
-    const std::vector<std::string> refusals = Refusals();
+    const std::vector<std::string> refusals = Refusals(MakeFolder(args_.output_folder));
     RunInOrder(
         args_.tables.size(), threads,
         [&](std::size_t i) {
@@ -181,14 +196,17 @@ class CliRun {
   }
 
   // Why a table's page may not be written, decided before any is, in the
-  // order of the tables; empty when it may.
-  std::vector<std::string> Refusals() const {
+  // order of the tables; empty when it may. `no_folder` tells why the pages'
+  // folder could not be made.
+  std::vector<std::string> Refusals(const std::string& no_folder) const {
     std::vector<std::string> refusals(args_.tables.size());
     std::set<std::string> claimed;
     for (std::size_t i = 0; i < args_.tables.size(); ++i) {
       const std::string& output = args_.outputs[i];
       if (output == "-") continue;
-      if (!claimed.insert(SamePathKey(output)).second) {
+      if (!no_folder.empty()) {
+        refusals[i] = no_folder;
+      } else if (!claimed.insert(SamePathKey(output)).second) {
         // Two tables of one name (a.db and a.dbf) must not write one page over
         // the other in the same run.
         refusals[i] = "The page " + base::Utf8ToCp1251(output) + " was already written for an earlier table";

@@ -13,8 +13,8 @@ constexpr std::size_t kMaxJobs = 256;
 
 const std::vector<FlagDef> kFlags = {
     {"output", 'o', "PATH", FlagAction::kOutput, 0,
-     "the page (one TABLE) or a folder (several); \"-\" writes to standard output; without it each page "
-     "goes beside its table, the extension replaced by \".html\""},
+     "the page (one TABLE) or a folder (several, or a PATH ending in \"/\", made when missing); \"-\" writes "
+     "to standard output; without it each page goes beside its table, the extension replaced by \".html\""},
     {"sort", 's', "LIST", FlagAction::kEdit, 13, "the sort field list: field names joined by \";\""},
     {"keywords", 0, "TEXT", FlagAction::kEdit, 0, "the page's key words"},
     {"author", 0, "TEXT", FlagAction::kEdit, 11, "the page's author"},
@@ -193,17 +193,22 @@ RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::stri
     return run;
   }
   const bool several = run.tables.size() > 1;
-  if (output && *output != "-" && several && !IsFolder(*output)) {
-    throw UsageError("with several tables '--output' must name an existing folder: " + *output);
+  // An output ending in a separator names a folder, which the run makes (with
+  // its parents) when it is missing; nothing is made while the line is read.
+  const bool folder = output && *output != "-" && (EndsInSeparator(*output) || IsFolder(*output));
+  if (output && *output != "-" && several && !folder) {
+    throw UsageError("with several tables '--output' must name a folder, an existing one or one ending in '/': " +
+                     *output);
   }
+  if (folder) run.output_folder = *output;
   for (const auto& table : run.tables) {
     if (!output) {
       run.outputs.push_back(PageBeside(table));
     } else if (*output == "-") {
       run.outputs.push_back("-");
-    } else if (IsFolder(*output)) {
-      const std::string folder = EndsInSeparator(*output) ? *output : *output + "/";
-      run.outputs.push_back(folder + FileNameOf(PageBeside(table)));
+    } else if (folder) {
+      const std::string joined = EndsInSeparator(*output) ? *output : *output + "/";
+      run.outputs.push_back(joined + FileNameOf(PageBeside(table)));
     } else {
       run.outputs.push_back(*output);
     }

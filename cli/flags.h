@@ -69,6 +69,7 @@ struct RunArgs {
   page::EditTexts edits;                 // Windows-1251
   std::vector<std::string> tables;       // file system encoding, as given
   std::vector<std::string> outputs;      // one per table; "-" is standard output
+  std::string output_folder;             // the folder of the pages, made when missing; empty for none
   std::size_t jobs = 0;                  // tables converted at once; 0: one per core
   PageEncoding encoding = PageEncoding::kWindows1251;
   bool escape = false;                   // <, >, & and " in field texts become entities

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-"""Writes samples/price.dbf and samples/price.dbt with python3-dbf.
+"""Writes samples/price.dbf and samples/price.dbt with python3-dbf, and the
+production index samples/price.mdx (one tag, NAME) with bench/gen_mdx.py.
 
 A dBASE III price list of a tea shop in code page 866 (language byte 0x65):
 Cyrillic text, numbers, a date, a logical and a memo, with a few blank cells.
 Run with Debian's interpreter, which sees the python3-dbf package:
 
-    /usr/bin/python3 scripts/make_sample.py
+    /usr/bin/python3 scripts/make_sample.py [FOLDER]
 
-The header's date of last update is pinned, so every run writes the same bytes.
+FOLDER (samples/ by default) is where the files go. The header's date of last update is pinned, so every run writes the same bytes.
 """
 
 import datetime
@@ -15,6 +16,9 @@ import os
 import sys
 
 import dbf
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "bench"))
+import gen_mdx  # noqa: E402  (the project's own one-tag .mdx writer)
 
 # The day the price list was last changed; dbf writes "today" into the header.
 PINNED_DAY = datetime.date(2024, 3, 15)
@@ -51,10 +55,10 @@ RECORDS = [
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = os.path.join(here, os.pardir, "samples")
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, os.pardir, "samples")
     os.makedirs(out_dir, exist_ok=True)
     base = os.path.join(out_dir, "price")
-    for ext in (".dbf", ".dbt"):
+    for ext in (".dbf", ".dbt", ".mdx"):
         if os.path.exists(base + ext):
             os.remove(base + ext)
 
@@ -73,7 +77,10 @@ def main():
             "note": note,
         })
     table.close()
-    print("wrote %s.dbf and %s.dbt, %d records" % (base, base, len(RECORDS)), file=sys.stderr)
+    # The production index, so that "--sort NAME" and "--info" have a tag to show;
+    # it also sets the header's production-index flag.
+    gen_mdx.write_mdx(base + ".dbf", "NAME")
+    print("wrote %s.dbf, .dbt and .mdx, %d records" % (base, len(RECORDS)), file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -2,8 +2,24 @@
 # Installs every Debian package the build and the tests need, generates the
 # locales the tests read, and configures and builds into build/ when anything is
 # missing or stale. Idempotent: seconds when everything is already there.
+#   scripts/setup.sh [--windows] [--programs]
+# --programs builds only the programs (the window, lumtabra-cli, Trenvolis),
+# not the tests. The build says nothing when there is nothing to build; when
+# there is, its output shows as it goes, and all of it when it fails.
+# LUMTABRA_BUILD_DIR names the build folder (a relative one is taken from the
+# repository's root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+windows=0
+programs=0
+for a in "$@"; do
+  case "$a" in
+    --windows) windows=1 ;;
+    --programs) programs=1 ;;
+    *) echo "setup: unknown option $a" >&2; exit 2 ;;
+  esac
+done
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
@@ -16,11 +32,13 @@ PACKAGES=(
   acl
   # looking at the window
   xvfb xauth x11-utils openbox
+  # the tests of the scripts and the documents run in a clone of the tree
+  git
   # the view command opens the saved page through the desktop's opener
   xdg-utils
-  # packaging: the Debian package's dependencies, and checks of the desktop
-  # entry, the MIME type, the man pages
-  dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin groff-base
+  # packaging: the Debian package's dependencies, and checks of the package,
+  # the desktop entry, the MIME type, the man pages
+  dpkg-dev lintian desktop-file-utils shared-mime-info libglib2.0-bin groff-base
 )
 
 # The Windows road (`setup.sh --windows`, from `test.sh --windows`) also needs
@@ -30,7 +48,7 @@ WINDOWS_PACKAGES=(
   wine wine32:i386
   python3
 )
-if [ "${1:-}" = "--windows" ]; then
+if [ "$windows" -eq 1 ]; then
   PACKAGES+=("${WINDOWS_PACKAGES[@]}")
 fi
 
@@ -67,4 +85,16 @@ BUILD_DIR=${LUMTABRA_BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LUMTABRA_CMAKE_ARGS:-} >&2
 fi
-cmake --build "$BUILD_DIR" >&2
+targets=()
+[ "$programs" -eq 1 ] && targets=(programs)
+
+if scripts/needs_build.sh "$BUILD_DIR" ${targets[@]+"${targets[@]}"}; then
+  cmake --build "$BUILD_DIR" ${targets[@]+--target "${targets[@]}"} >&2
+else
+  # Nothing to build as far as the dry run sees; a new or removed source file
+  # still makes CMake run again, and then its output is shown after all.
+  log=$(cmake --build "$BUILD_DIR" ${targets[@]+--target "${targets[@]}"} 2>&1) || { printf '%s\n' "$log" >&2; exit 1; }
+  if grep -v -e 'Re-checking globbed directories' -e '^ninja: no work to do\.$' <<<"$log" | grep -q .; then
+    printf '%s\n' "$log" >&2
+  fi
+fi

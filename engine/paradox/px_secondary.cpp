@@ -55,6 +55,10 @@ unsigned char FoldCp866(unsigned char c) {
 
 unsigned char NoFold(unsigned char c) { return c; }
 
+bool SameField(const FieldSpec& table_field, const FieldSpec& index_field) {
+  return table_field.type == index_field.type && table_field.length == index_field.length;
+}
+
 // Compares two stored values of one field. Alpha values end at their first NUL
 // (bytes after it are leftovers), so they compare as if zero-padded.
 int CompareField(const unsigned char* a, const unsigned char* b, const FieldSpec& f, Fold fold) {
@@ -261,17 +265,15 @@ bool SecondaryIndex::Describe(const TableData& table) {
       }
     }
     if (number < 1 || number > table.header.fields.size()) return false;
-    const FieldSpec& tf = table.header.fields[number - 1];
-    const FieldSpec& xf = header_.fields[i];
-    if (tf.type != xf.type || tf.length != xf.length) return false;
+    // A field that is no longer what the index holds: the table was
+    // restructured after the index was written.
+    if (!SameField(table.header.fields[number - 1], header_.fields[i])) out_of_date_ = true;
     fields_.push_back(static_cast<uint16_t>(number - 1));
   }
   // The trailing fields that lead back to the record.
   if (by_key) {
     for (std::size_t k = 0; k < key_fields; ++k) {
-      const FieldSpec& tf = table.header.fields[k];
-      const FieldSpec& xf = header_.fields[m + k];
-      if (tf.type != xf.type || tf.length != xf.length) return false;
+      if (!SameField(table.header.fields[k], header_.fields[m + k])) out_of_date_ = true;
     }
   } else if (header_.fields[m].length != 4 || header_.fields[m + 1].length != 2 || header_.fields[m + 2].length != 2) {
     return false;
@@ -298,8 +300,9 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   const Chain entries = WalkChain(index, header_, source_.get());
   if (entries.broken || entries.records != header_.records) throw CorruptIndex(path_);
   // An index that covers another number of records than the table holds would
-  // drop or repeat records: the engine calls it out of date.
-  if (header_.records != table.chain.records) throw IndexOutOfDate(path_);
+  // drop or repeat records, one over fields the table no longer has would
+  // compare the wrong bytes: the engine calls both out of date.
+  if (out_of_date_ || header_.records != table.chain.records) throw IndexOutOfDate(path_);
 
   const RecordMap map(table);
   const std::size_t n = map.offsets.size();

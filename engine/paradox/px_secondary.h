@@ -20,7 +20,10 @@ class SecondaryIndex {
  public:
   // The index files beside the table, in listing order (.Xnn by number, then .XGn
   // by number). A file that cannot be described is listed only when its name
-  // tells its field (.Xnn); its order then fails with "Corrupt index.".
+  // tells its field (.Xnn); its order then fails with "Corrupt index.". One
+  // whose fields no longer match the table's at the numbers it names is listed
+  // by its stored name and those fields of today; its order fails with "Index
+  // is out of date.".
   static std::vector<SecondaryIndex> Find(const TableData& table, const io::SiblingFiles& siblings);
 
   const IndexDescription& description() const { return description_; }
@@ -36,6 +39,7 @@ class SecondaryIndex {
   Header header_;
   std::vector<uint16_t> fields_;  // 0-based table fields, in key order
   bool maintained_ = false;
+  bool out_of_date_ = false;  // the table was restructured after the index was written
 
   bool Describe(const TableData& table);
 };

@@ -102,6 +102,14 @@ void AppendDateLiteral(std::string_view text, bool slash_is_separator, std::stri
 
 }  // namespace
 
+int CurrencyDecimals(int frac_digits) { return frac_digits == CHAR_MAX ? 2 : frac_digits; }
+
+bool IsCLocale(std::string_view name) { return name == "C" || name == "POSIX" || name.starts_with("C."); }
+
+std::string_view DateFormatOf(std::string_view locale_name, std::string_view d_fmt) {
+  return IsCLocale(locale_name) && d_fmt == "%m/%d/%y" ? "%m/%d/%Y" : d_fmt;
+}
+
 std::string ThousandsSeparator(std::string_view numeric, std::string_view monetary) {
   return std::string((numeric.empty() ? monetary : numeric).substr(0, 1));
 }

@@ -10,7 +10,9 @@
 //                             decimal comma a "," would read as a second
 //                             decimal point); both empty give ","
 //   currency symbol           LC_MONETARY currency_symbol
-//   currency decimals         frac_digits; CHAR_MAX gives 0
+//   currency decimals         frac_digits; CHAR_MAX (the locale states none,
+//                             as the C locale does) gives 2, so money keeps
+//                             its cents
 //   positive currency code    p_cs_precedes, p_sep_by_space: symbol first and no
 //                             space 0, symbol after and no space 1, symbol first
 //                             and a space 2, symbol after and a space 3
@@ -28,7 +30,9 @@
 //                             out with the blanks and commas joining it; other
 //                             conversions are left out; literal text stays (quoted
 //                             where it holds pattern letters); the separator is the
-//                             first character of the first literal between fields
+//                             first character of the first literal between fields;
+//                             the C locale's "%m/%d/%y" is read as %m/%d/%Y, so
+//                             its dates keep the century
 //   clock and leading zero    T_FMT (%T = %H:%M:%S, %R = %H:%M, %r = T_FMT_AMPM):
 //                             the first hour conversion; %H and %I zero-padded,
 //                             %k and %l not; %I, %l (and %r) give a 12-hour clock
@@ -45,6 +49,16 @@ namespace platform {
 // The thousands separator of a locale's grouping texts (Windows-1251); empty
 // when the locale gives none.
 std::string ThousandsSeparator(std::string_view numeric, std::string_view monetary);
+
+// The currency decimals of a locale's frac_digits.
+int CurrencyDecimals(int frac_digits);
+
+// The C/POSIX locale under any of its names ("C", "POSIX", "C.UTF-8").
+bool IsCLocale(std::string_view name);
+
+// The D_FMT a short date is made from: the locale's own, except that the C
+// locale's two-digit year becomes four digits.
+std::string_view DateFormatOf(std::string_view locale_name, std::string_view d_fmt);
 
 // The Windows positive currency code of a locale's layout; CHAR_MAX values give 0.
 int PositiveCurrencyCode(int cs_precedes, int sep_by_space);

@@ -4,7 +4,6 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <climits>
 #include <string>
 #include <string_view>
 
@@ -84,11 +83,14 @@ ports::RegionalSettings ReadCurrent() {
   if (!thousands.empty()) s.thousands_separator = thousands;
 
   s.currency_symbol = text.CurrencyToCp1251(lc->currency_symbol);
-  if (lc->frac_digits != CHAR_MAX) s.currency_decimals = lc->frac_digits;
+  s.currency_decimals = CurrencyDecimals(lc->frac_digits);
   s.positive_currency_format = PositiveCurrencyCode(lc->p_cs_precedes, lc->p_sep_by_space);
   s.negative_currency_format = NegativeCurrencyCode(lc->n_cs_precedes, lc->n_sep_by_space, lc->n_sign_posn);
 
-  const ShortDate date = ShortDateFromPosix(text.ToCp1251(nl_langinfo(D_FMT)));
+  // The C locale is told by the name of the LC_TIME in force (under
+  // uselocale() the thread's own).
+  const std::string d_fmt = text.ToCp1251(nl_langinfo(D_FMT));
+  const ShortDate date = ShortDateFromPosix(DateFormatOf(nl_langinfo(_NL_LOCALE_NAME(LC_TIME)), d_fmt));
   if (!date.pattern.empty()) s.short_date_format = date.pattern;
   if (!date.separator.empty()) s.date_separator = date.separator;
 

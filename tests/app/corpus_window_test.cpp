@@ -14,6 +14,7 @@
 namespace {
 
 using testing_support::CorpusDir;
+using testing_support::NoCorpus;
 using testing_support::ReadFile;
 using testing_support::RecordingBox;
 using testing_support::ScratchDir;
@@ -33,7 +34,7 @@ std::size_t CountRows(const std::string& page) {
 }
 
 TEST(CorpusWindow, PageRowsAgreeWithTheViewedCount) {
-  if (CorpusDir().empty()) GTEST_SKIP() << "no shared corpus";
+  if (CorpusDir().empty()) GTEST_SKIP() << NoCorpus();
   TestApplication();
   const char* tables[] = {
       "dbase/ArielVillalona__FoxProDbConnection/Northwind/customers.dbf",

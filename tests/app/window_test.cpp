@@ -202,15 +202,17 @@ TEST_F(WindowTest, KeyboardMenuOpensAtTheClientAreaCornerWhileAButtonHasFocus) {
   EXPECT_FALSE(form_->PopupMenu1->isVisible());
 }
 
-TEST_F(WindowTest, AboutNamesTheTeamAndTheBuildDate) {
+TEST_F(WindowTest, AboutNamesTheTeamTheVersionAndTheBuildDate) {
   form_->N1->trigger();
   ASSERT_EQ(box_.shown.size(), 1u);
   const QString text = app::FromCp1251(box_.shown[0].text);
   EXPECT_EQ(app::FromCp1251(box_.shown[0].caption), "Автор");
   EXPECT_EQ(box_.shown[0].icon, ports::MessageIcon::kNone);
-  EXPECT_TRUE(text.contains("команда Lumtabra")) << text.toStdString();
-  EXPECT_TRUE(text.contains(QRegularExpression(R"(\b(0[1-9]|[12]\d|3[01])\.(0[1-9]|1[0-2])\.\d{4}\b)")))
-      << text.toStdString();
+  // One line: the team, the version, the build date.
+  const QString day = R"((0[1-9]|[12]\d|3[01])\.(0[1-9]|1[0-2])\.\d{4})";
+  const QString credit =
+      QString("^Автор: команда Lumtabra, версия %1, %2$").arg(QRegularExpression::escape(LUMTABRA_VERSION), day);
+  EXPECT_TRUE(text.contains(QRegularExpression(credit))) << text.toStdString();
   EXPECT_FALSE(text.contains('\n'));
 }
 

@@ -12,6 +12,7 @@ namespace {
 using cli_testing::Result;
 using cli_testing::RunCli;
 using testing_support::CorpusDir;
+using testing_support::NoCorpus;
 using testing_support::ScratchDir;
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -50,7 +51,7 @@ class CliCorpusTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dbase = CorpusDir().empty() ? "" : CorpusDir() + "/dbase";
-    if (dbase.empty() || !std::filesystem::is_directory(dbase)) GTEST_SKIP() << "no shared corpus";
+    if (dbase.empty() || !std::filesystem::is_directory(dbase)) GTEST_SKIP() << NoCorpus();
   }
   Result Page(const std::vector<std::string>& args) { return RunCli(scratch, dbase, args); }
 

@@ -101,6 +101,29 @@ TEST_F(CliTest, AFailedTableIsReportedAndTheOthersAreWritten) {
   EXPECT_EQ(dir.Read("pages/b.html"), WindowPage("b.dbf", {}));
 }
 
+// An output ending in "/" names a folder; a missing one is made with its
+// parents, for one table as for several.
+TEST_F(CliTest, AnOutputEndingInASlashIsAFolderMadeWhenMissing) {
+  MakePeople(dir, "a.dbf");
+  MakePeople(dir, "b.dbf");
+  const Result one = RunCli(dir, {"-o", "pages/", "a.dbf"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.err, "");
+  EXPECT_EQ(dir.Read("pages/a.html"), WindowPage("a.dbf", {}));
+  const Result several = RunCli(dir, {"-o", "site/2024/pages/", "a.dbf", "b.dbf"});
+  EXPECT_EQ(several.status, 0) << several.err;
+  EXPECT_EQ(dir.Read("site/2024/pages/a.html"), WindowPage("a.dbf", {}));
+  EXPECT_EQ(dir.Read("site/2024/pages/b.html"), WindowPage("b.dbf", {}));
+
+  // A file where the folder should be: every table fails, nothing is written.
+  dir.Write("taken", std::string("a file"));
+  const Result blocked = RunCli(dir, {"-o", "taken/pages/", "a.dbf", "b.dbf"});
+  EXPECT_EQ(blocked.status, 1);
+  const std::string reason = "Cannot create folder \"" + dir.Path("taken/pages/") + "\". Not a directory.\n";
+  EXPECT_EQ(blocked.err, "a.dbf: " + reason + "b.dbf: " + reason);
+  EXPECT_EQ(dir.Read("taken"), "a file");
+}
+
 TEST_F(CliTest, AnOutputNamingTheTableLeavesTheTableAlone) {
   MakePeople(dir, "people.dbf");
   const std::string before = dir.Read("people.dbf");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -81,7 +83,8 @@ TEST(Flags, RejectsWhatCannotRun) {
       {{"--info=yes", "t.dbf"}, "option '--info' takes no value"},
       {{"--info", "-o", "x", "t.dbf"}, "'--info' writes no page, so '--output' has no place beside it"},
       {{"-o", dir.Path("none"), "a.dbf", "b.dbf"},
-       "with several tables '--output' must name an existing folder: " + dir.Path("none")},
+       "with several tables '--output' must name a folder, an existing one or one ending in '/': " +
+           dir.Path("none")},
   };
   for (const auto& [args, message] : cases) EXPECT_EQ(UsageMessage(args), message);
 }
@@ -112,6 +115,13 @@ TEST(Flags, EachPageGoesWhereTheOutputSays) {
   EXPECT_EQ(Resolve({"-o", folder, "x/a.dbf", "b.db"}).outputs,
             (std::vector<std::string>{folder + "/a.html", folder + "/b.html"}));
   EXPECT_EQ(Resolve({"-o", folder + "/", "a.dbf"}).outputs, std::vector<std::string>{folder + "/a.html"});
+  // A folder that is not there yet: the trailing "/" says it is one; reading
+  // the command line makes nothing.
+  const auto later = Resolve({"-o", "new/pages/", "x/a.dbf", "b.db"});
+  EXPECT_EQ(later.outputs, (std::vector<std::string>{"new/pages/a.html", "new/pages/b.html"}));
+  EXPECT_EQ(later.output_folder, "new/pages/");
+  EXPECT_FALSE(std::filesystem::exists("new"));
+  EXPECT_EQ(Resolve({"-o", "p.htm", "a.dbf"}).output_folder, "");
 }
 
 TEST(PageBeside, ReplacesTheFileNamesExtension) {

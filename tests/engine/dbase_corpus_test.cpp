@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::CorpusDir;
+using testing_support::NoCorpus;
 using testing_support::ReadAll;
 
 std::unique_ptr<engine::TableSource> Open(const std::string& path) {
@@ -60,7 +61,7 @@ std::vector<std::vector<std::string>> RowsOf(engine::TableSource& t, const std::
 
 TEST(DbaseCorpus, EveryTableOpensOrFailsWithAClearError) {
   const std::string corpus = CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "no shared corpus";
+  if (corpus.empty()) GTEST_SKIP() << NoCorpus();
   // The tables that must fail, and the one stale tag, with why.
   const std::map<std::string, std::string> refused = {
       {"infused__dbf/spec/fixtures/dbase_02.dbf", "Unknown table type."},  // dBASE II
@@ -122,7 +123,7 @@ struct TableTruth {
 
 TEST(DbaseCorpus, TablesReadAsTheTruthFileSays) {
   const std::string corpus = CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "no shared corpus";
+  if (corpus.empty()) GTEST_SKIP() << NoCorpus();
   const TableTruth tables[] = {
       {"dbase/dbasellc__dBASEPlusGettingStarted_2_8_Samples/Data/qaid.DBF", 18, 18,
        "QAID_No,Engineer_No,Importance,Open,Summary,Detail",
@@ -201,9 +202,8 @@ TEST(DbaseCorpus, TablesReadAsTheTruthFileSays) {
 TEST(DbaseCorpus, MdxOrdersAgreeWithPerlXBase) {
   const std::string corpus = CorpusDir();
   const std::string script = std::string(LUMTABRA_SHARED_DIR) + "/tools/peer_dump/xbase_dump.pl";
-  if (corpus.empty() || !fs::exists(script) || !fs::exists("/usr/share/perl5/XBase.pm")) {
-    GTEST_SKIP() << "no shared corpus or no Perl XBase";
-  }
+  if (corpus.empty()) GTEST_SKIP() << NoCorpus();
+  if (!fs::exists(script) || !fs::exists("/usr/share/perl5/XBase.pm")) GTEST_SKIP() << "no Perl XBase";
   for (const char* stem : {"mdx_db4", "mdx_many"}) {
     const std::string base = corpus + "/peer-made/mdx_xbase64_4/" + stem;
     auto t = Open(base + ".dbf");

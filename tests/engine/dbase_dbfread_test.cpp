@@ -116,7 +116,7 @@ std::string Dump(const engine::Value& v) {
 
 TEST(DbaseDbfread, ValuesAgreeWithDbfread) {
   const std::string corpus = testing_support::CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "no shared corpus";
+  if (corpus.empty()) GTEST_SKIP() << testing_support::NoCorpus();
   if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) GTEST_SKIP() << "no python3-dbfread";
   testing_support::ScratchDir dir;
   dir.Write("compare.py", std::string(kCompare));

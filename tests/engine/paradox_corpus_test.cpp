@@ -25,9 +25,9 @@ std::string Corpus(const std::string& relative) {
   return dir.empty() ? std::string() : dir + "/" + relative;
 }
 
-#define SKIP_WITHOUT_CORPUS()                                                   \
-  do {                                                                          \
-    if (testing_support::CorpusDir().empty()) GTEST_SKIP() << "no shared corpus"; \
+#define SKIP_WITHOUT_CORPUS()                                                                 \
+  do {                                                                                        \
+    if (testing_support::CorpusDir().empty()) GTEST_SKIP() << testing_support::NoCorpus(); \
   } while (0)
 
 std::unique_ptr<engine::TableSource> OpenCorpus(const std::string& relative) {

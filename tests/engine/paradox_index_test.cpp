@@ -371,14 +371,14 @@ TEST(ParadoxIndex, OutOfDateAndCorruptIndexesFailOnlyWhenAsked) {
        },
        engine::status::kCorruptIndex, kCorrupt},
       {"unreadable header", [&] { return px::Bytes(100, 0x41); }, engine::status::kCorruptIndex, kCorrupt},
-      {"fields that do not match the table's",
+      {"a field that is no longer the table's (restructured)",
        [&] {
          px::Bytes b = maintained({4, 2, 5, 1, 3});
          b[0x78 + 1] = 9;  // City A10 -> A9 (and the record size with it)
          b[0] = static_cast<unsigned char>(b[0] - 1);
          return b;
        },
-       engine::status::kCorruptIndex, kCorrupt},
+       engine::status::kIndexOutOfDate, kStale},
   };
   for (const Case& c : cases) {
     auto table = px::Open(px::Build(Table()), {{".X03", c.make()}});
@@ -388,6 +388,73 @@ TEST(ParadoxIndex, OutOfDateAndCorruptIndexesFailOnlyWhenAsked) {
     const EngineError e = Thrown([&] { table->OpenCursor(1); });
     EXPECT_EQ(e.status(), c.status) << c.what;
     EXPECT_EQ(e.texts(), (std::vector<std::string>{c.text, "File: /mem/T.X03"})) << c.what;
+  }
+}
+
+// The table was restructured after its indexes were written: the fields at the
+// numbers an index names are no longer the ones it holds. Such an index is
+// listed by its stored name and the fields those numbers name today, and its
+// order is refused rather than compared over the wrong bytes.
+TEST(ParadoxIndex, IndexesOfARestructuredTableAreListedAndOutOfDate) {
+  // A maintained index of the given fields (key fields, then Code and Blk Num as
+  // the index holds them), one entry per person.
+  auto written = [](std::vector<px::Field> fields, std::vector<uint16_t> numbers, const std::string& name,
+                    const std::function<px::Bytes(const Person&)>& entry) {
+    px::FileSpec s;
+    s.file_type = name.empty() ? 5 : 8;
+    s.fields = std::move(fields);
+    s.key_fields = static_cast<uint16_t>(s.fields.size() - 1);
+    s.field_numbers = std::move(numbers);
+    s.first_indexed_field = static_cast<uint8_t>(s.field_numbers.front());
+    s.index_name = name;
+    for (const Person& p : kPeople) s.records.push_back(entry(p));
+    return px::Build(s);
+  };
+  const px::Field code{0x04, 4, "Code"};
+  const px::Field block{0x03, 2, "Blk Num"};
+  struct Case {
+    const char* what;
+    const char* extension;
+    px::Bytes file;
+    const char* name;
+    const char* fields;
+  };
+  const std::vector<Case> cases = {
+      {"City was A8", ".X03",
+       written({{0x01, 8, "City"}, code, block}, {3, 2, 3}, "",
+               [](const Person& p) {
+                 return px::Record({px::Alpha(p.city, 8), px::Long(p.code), px::Short(1)});
+               }),
+       "City", "City"},
+      {"Name was a number", ".XG0",
+       written({{0x01, 10, "City"}, {0x06, 8, "Name"}, code, block}, {3, 2, 2, 4}, "ByCityName",
+               [](const Person& p) {
+                 return px::Record(
+                     {px::Alpha(p.city, 10), px::Double(p.code), px::Long(p.code), px::Short(1)});
+               }),
+       "ByCityName", "City;Name"},
+      {"the key Code was a short", ".XG1",
+       written({{0x01, 10, "Name"}, {0x03, 2, "Code"}, block}, {2, 2, 3}, "iName",
+               [](const Person& p) {
+                 const auto short_code = static_cast<int16_t>(p.code);
+                 return px::Record({px::Alpha(p.name, 10), px::Short(short_code), px::Short(1)});
+               }),
+       "iName", "Name"},
+  };
+  for (const Case& c : cases) {
+    auto table = px::Open(px::Build(Table()), {{c.extension, c.file}});
+    ASSERT_EQ(table->indexes().size(), 2u) << c.what;
+    EXPECT_EQ(table->indexes()[1].name, c.name) << c.what;
+    EXPECT_EQ(table->indexes()[1].fields, c.fields) << c.what;
+    const EngineError e = Thrown([&] { table->OpenCursor(1); });
+    EXPECT_EQ(e.status(), engine::status::kIndexOutOfDate) << c.what;
+    const std::string context = std::string("File: /mem/T") + c.extension;
+    EXPECT_EQ(e.texts(), (std::vector<std::string>{"Index is out of date.", context})) << c.what;
+    // A damaged chain as well: the damage is what is reported.
+    px::Bytes damaged = c.file;
+    damaged[2048] = 9;
+    auto both = px::Open(px::Build(Table()), {{c.extension, damaged}});
+    EXPECT_EQ(Thrown([&] { both->OpenCursor(1); }).status(), engine::status::kCorruptIndex) << c.what;
   }
 }
 

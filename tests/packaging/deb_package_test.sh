@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cpack -G DEB builds one package whose control fields and dependencies are
-# Debian's, whose files are the installed tree under /usr, stripped, and whose
-# programs run once unpacked.
+# Debian's, whose files are the installed tree under /usr, stripped, whose
+# programs run once unpacked, and whose documentation (copyright, changelog)
+# is what Debian asks for, so that lintian finds nothing to report.
 source "$(dirname "$0")/packaging_lib.sh"
 
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
@@ -17,10 +18,11 @@ deb=${debs[0]}
 field() { dpkg-deb -f "$deb" "$1"; }
 version=$("$build/bin/lumtabra-cli" --version | awk '{print $2}')
 [ "$(field Package)" = lumtabra ] || fail "Package: $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), the program says $version"
+# The program's version and the packaging's revision.
+[ "$(field Version)" = "$version-1" ] || fail "Version: $(field Version), the program says $version"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-[ "$(basename "$deb")" = "lumtabra_${version}_$(dpkg --print-architecture).deb" ] ||
+[ "$(basename "$deb")" = "lumtabra_${version}-1_$(dpkg --print-architecture).deb" ] ||
   fail "the file is named $(basename "$deb"), not as Debian names packages"
 
 # Dependencies come from dpkg-shlibdeps, so they are Debian package names; the
@@ -52,4 +54,25 @@ check_tree "$staged"
 for program in "$staged"/bin/*; do
   readelf -S "$program" | grep -q '\.debug_info' && fail "$(basename "$program") is not stripped"
 done
+
+# The licence in the machine-readable copyright format, the same terms as the
+# LICENSE file; a Debian changelog whose newest entry is this version, signed
+# by the package's Maintainer.
+doc=$staged/share/doc/lumtabra
+head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not in the machine-readable format"
+grep -qx 'License: Expat' "$doc/copyright" || fail "copyright names no Expat (MIT) licence"
+diff <(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE" | tr -s ' \n' ' ') \
+  <(sed -n '/^ Permission is hereby granted/,$p' "$doc/copyright" | sed 's/^ \.\{0,1\}//' | tr -s ' \n' ' ') >/dev/null ||
+  fail "copyright's licence text differs from LICENSE"
+changelog=$(zcat "$doc/changelog.Debian.gz") || fail "changelog.Debian.gz is no gzip file"
+[ "$(head -n 1 <<<"$changelog")" = "lumtabra ($(field Version)) unstable; urgency=medium" ] ||
+  fail "the changelog's newest entry is not this version: $(head -n 1 <<<"$changelog")"
+grep -qF -- " -- $(field Maintainer)  " <<<"$changelog" || fail "the changelog is not signed by the Maintainer"
+if command -v lintian >/dev/null; then
+  # The placeholder maintainer's address is all it may find; setting
+  # -DLUMTABRA_MAINTAINER takes that away too.
+  found=$(lintian "$deb" 2>/dev/null | grep -v -e '^E: lumtabra: bogus-mail-host.* lumtabra@localhost' || true)
+  [ -z "$found" ] || fail "lintian reports: $found"
+fi
 finish

@@ -53,7 +53,7 @@ cache.db !application/x-paradox
 CASES
 
 # Every real Paradox table of the shared corpus, when it is there.
-corpus=$source/../shared/corpus/paradox
+corpus=${LUMTABRA_SHARED_DIR:-$source/../shared}/corpus/paradox
 if [ -d "$corpus" ]; then
   while IFS= read -r -d '' table; do
     got=$(detect "$table")

@@ -9,6 +9,8 @@
 
 namespace {
 
+using platform::CurrencyDecimals;
+using platform::DateFormatOf;
 using platform::LongTimeFromPosix;
 using platform::NegativeCurrencyCode;
 using platform::PositiveCurrencyCode;
@@ -97,6 +99,29 @@ TEST(RegionalMapping, ShortDateFromDFmt) {
   }
 }
 
+// What the C locale leaves unstated or short: money keeps its cents and dates
+// their century; other locales keep their own values.
+TEST(RegionalMapping, TheCLocaleKeepsCentsAndCentury) {
+  EXPECT_EQ(CurrencyDecimals(CHAR_MAX), 2);
+  EXPECT_EQ(CurrencyDecimals(0), 0);  // stated: a currency without fractions
+  EXPECT_EQ(CurrencyDecimals(3), 3);
+  const struct {
+    const char* locale;
+    const char* d_fmt;
+    const char* used;
+  } cases[] = {
+      {"C", "%m/%d/%y", "%m/%d/%Y"},
+      {"POSIX", "%m/%d/%y", "%m/%d/%Y"},
+      {"C.UTF-8", "%m/%d/%y", "%m/%d/%Y"},
+      {"C.utf8", "%m/%d/%y", "%m/%d/%Y"},
+      {"C", "%d.%m.%y", "%d.%m.%y"},         // a C locale redefined by hand stands
+      {"en_PH.UTF-8", "%m/%d/%y", "%m/%d/%y"},  // a real locale's two digits stand
+      {"Ca_ES", "%m/%d/%y", "%m/%d/%y"},
+      {"", "%m/%d/%y", "%m/%d/%y"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DateFormatOf(c.locale, c.d_fmt), c.used) << c.locale;
+}
+
 TEST(RegionalMapping, LongTimeFromTFmt) {
   const struct {
     const char* t_fmt;
@@ -170,18 +195,26 @@ TEST(PosixRegionalSettings, AmericanLocale) {
   EXPECT_EQ(s->pm_string, "PM");
 }
 
-TEST(PosixRegionalSettings, CLocaleKeepsTheFallBacks) {
-  const auto s = platform::PosixRegionalSettings::ReadLocale("C");
-  ASSERT_TRUE(s);
-  const ports::RegionalSettings fallback;
-  EXPECT_EQ(s->decimal_separator, ".");
-  EXPECT_EQ(s->thousands_separator, fallback.thousands_separator);
-  EXPECT_EQ(s->currency_symbol, "");
-  EXPECT_EQ(s->currency_decimals, 0);
-  EXPECT_EQ(s->positive_currency_format, 0);
-  EXPECT_EQ(s->negative_currency_format, 0);
-  EXPECT_EQ(s->short_date_format, "mm/dd/yy");
-  EXPECT_EQ(s->date_separator, "/");
+// Servers, containers and cron jobs run in the C locale: two currency
+// decimals and a four-digit year, the rest as the C locale states it.
+TEST(PosixRegionalSettings, CLocaleKeepsCentsAndCentury) {
+  for (const char* name : {"C", "POSIX", "C.UTF-8"}) {
+    const auto s = platform::PosixRegionalSettings::ReadLocale(name);
+    ASSERT_TRUE(s) << name;
+    EXPECT_EQ(s->decimal_separator, ".") << name;
+    EXPECT_EQ(s->thousands_separator, ",") << name;
+    EXPECT_EQ(s->currency_symbol, "") << name;
+    EXPECT_EQ(s->currency_decimals, 2) << name;
+    EXPECT_EQ(s->positive_currency_format, 0) << name;
+    EXPECT_EQ(s->negative_currency_format, 0) << name;
+    EXPECT_EQ(s->short_date_format, "mm/dd/yyyy") << name;
+    EXPECT_EQ(s->date_separator, "/") << name;
+    EXPECT_EQ(s->time_separator, ":") << name;
+    EXPECT_TRUE(s->clock_24_hour) << name;
+    EXPECT_TRUE(s->hours_leading_zero) << name;
+    EXPECT_EQ(s->am_string, "AM") << name;
+    EXPECT_EQ(s->pm_string, "PM") << name;
+  }
 }
 
 // Each read takes the locale of that moment, so a changed setting reaches the

@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using reliability::Bytes;
 using testing_support::CorpusDir;
+using testing_support::NoCorpus;
 using testing_support::ScratchDir;
 
 // The first lines the engine's reports may have.
@@ -85,7 +86,7 @@ Bytes ReadBytes(const fs::path& p) {
 
 TEST(MutatedCorpus, EachGivesItsPagesOrAnEngineMessageNamingItsFile) {
   const std::string corpus = CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "no shared corpus";
+  if (corpus.empty()) GTEST_SKIP() << NoCorpus();
   const auto originals = SmallTables(corpus, 256 * 1024);
   ASSERT_FALSE(originals.empty());
 

@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::CorpusDir;
+using testing_support::NoCorpus;
 using testing_support::ScratchDir;
 
 struct Seen {
@@ -103,7 +104,7 @@ void ExpectNoSanitizerReport(const cli_testing::Result& r) {
 
 TEST(UntouchedTables, EveryOrderOfEveryCorpusTableLeavesItsFilesAsTheyWere) {
   const std::string corpus = CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "no shared corpus";
+  if (corpus.empty()) GTEST_SKIP() << NoCorpus();
   std::vector<std::string> tables;
   for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
     if (entry.is_regular_file() && IsTable(entry.path())) tables.push_back(entry.path().string());

@@ -58,4 +58,10 @@ std::string CorpusDir() {
   return {};
 }
 
+std::string NoCorpus() {
+  return "no shared corpus in " LUMTABRA_SHARED_DIR
+         "/corpus; point the build at the folder that holds corpus/ with "
+         "cmake -B BUILD -DLUMTABRA_SHARED_DIR=/path/to/shared";
+}
+
 }  // namespace testing_support

@@ -30,4 +30,7 @@ std::string ReadFile(const std::string& path);
 // The shared corpus folder (…/shared/corpus) or empty when it is not there.
 std::string CorpusDir();
 
+// Why a test of the corpus was skipped, with how to point the build at it.
+std::string NoCorpus();
+
 }  // namespace testing_support

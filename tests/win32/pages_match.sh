@@ -2,8 +2,8 @@
 # Writes a page for every table under a folder with the Linux lumtabra-cli and
 # with lumtabra-cli.exe under Wine, and compares the pages byte for byte (and
 # the exit status of each folder's run). Both read the same regional values:
-# those of the C locale on Linux (mm/dd/yy, a 24-hour clock with leading
-# zeros, "." and ","), the same values in Wine's registry.
+# those of the C locale on Linux (mm/dd/yyyy, two currency decimals, a 24-hour
+# clock with leading zeros, "." and ","), the same values in Wine's registry.
 # Each table gets its page named on the command line: the folder form of -o
 # still joins names with "/" alone.
 # Usage: pages_match.sh LINUX_CLI WINDOWS_CLI TABLES_FOLDER WORK_FOLDER
@@ -16,8 +16,8 @@ rm -rf "$work"
 mkdir -p "$work"
 export WINEDEBUG=${WINEDEBUG:--all}
 key='HKCU\Control Panel\International'
-for kv in sDecimal=. sThousand=, sCurrency= iCurrency=0 iNegCurr=0 iCurrDigits=0 sDate=/ \
-          sShortDate=mm/dd/yy sTime=: s1159=AM s2359=PM iTLZero=1 iTime=1 iTimePrefix=0 \
+for kv in sDecimal=. sThousand=, sCurrency= iCurrency=0 iNegCurr=0 iCurrDigits=2 sDate=/ \
+          sShortDate=mm/dd/yyyy sTime=: s1159=AM s2359=PM iTLZero=1 iTime=1 iTimePrefix=0 \
           sTimeFormat=HH:mm:ss; do
   wine reg add "$key" /v "${kv%%=*}" /d "${kv#*=}" /f >/dev/null 2>&1
 done

@@ -23,9 +23,13 @@ wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 excluded=$(grep -v '^#' tests/win32/linux_peer_tests.txt | paste -sd '|')
 (cd "$win32_dir" && ctest --output-on-failure -j "$(nproc)" -E "$excluded" "$@")
 tests/win32/smoke.sh "$win32_dir/bin"
-if [ -d ../shared/corpus ]; then
-  tests/win32/pages_match.sh "$build_dir/bin/lumtabra-cli" "$win32_dir/bin/lumtabra-cli.exe" ../shared/corpus \
+# The corpus the Linux build was pointed at (LUMTABRA_SHARED_DIR in its cache).
+shared=$(sed -n 's/^LUMTABRA_SHARED_DIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt" 2>/dev/null)
+shared=${shared:-../shared}
+if [ -d "$shared/corpus" ]; then
+  tests/win32/pages_match.sh "$build_dir/bin/lumtabra-cli" "$win32_dir/bin/lumtabra-cli.exe" "$shared/corpus" \
     "$win32_dir/pages"
 else
-  echo "run.sh: ../shared/corpus is absent; the pages are not compared" >&2
+  echo "run.sh: no shared corpus in $shared/corpus, so the pages are not compared; point the build at the" \
+    "folder that holds corpus/ with cmake -B $build_dir -DLUMTABRA_SHARED_DIR=/path/to/shared" >&2
 fi

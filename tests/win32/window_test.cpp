@@ -181,6 +181,8 @@ TEST_F(WindowTest, GenerateThenViewThroughTheWindow) {
   window->Guarded(&TLumtabra::N1Click);
   ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_EQ(box.shown[1].caption, base::Utf8ToCp1251("Автор"));
+  const std::string credit = base::Utf8ToCp1251("Автор: команда Lumtabra, версия " LUMTABRA_VERSION ", ");
+  EXPECT_EQ(box.shown[1].text.rfind(credit, 0), 0u) << box.shown[1].text;
   EXPECT_EQ(box.shown[1].icon, ports::MessageIcon::kNone);
 }
 
