@@ -18,6 +18,7 @@
 #include "cli/ordered_jobs.h"
 #include "cli/progress_line.h"
 #include "cli/table_info.h"
+#include "cli/terminal_message.h"
 #include "cli/terminal_size.h"
 #include "cli/terminal_text.h"
 #include "cli/utf8_page_stream.h"
@@ -32,18 +33,6 @@ namespace cli {
 namespace {
 
 std::string FromTerminalFn(const std::string& text) { return FromTerminal(text); }
-
-// The error box's text, as the terminal shows it: its line breaks become the
-// terminal's own.
-std::string TerminalMessage(const std::string& message) {
-  std::string text = ToTerminal(base::ErrorBoxText(message));
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 // Two spellings of one path give one key.
 std::string SamePathKey(const std::string& path) {
@@ -97,7 +86,8 @@ struct Outcome {
 class CliRun {
  public:
   CliRun(const RunArgs& args, std::FILE* out, std::FILE* err)
-      : args_(args), out_(out), err_(err), outcomes_(args.tables.size()) {}
+      : args_(args), out_(out), err_(err), out_terminal_(IsTerminal(out)), err_terminal_(IsTerminal(err)),
+        outcomes_(args.tables.size()) {}
 
   int Pages() {
     const std::size_t threads = Threads();
@@ -133,7 +123,8 @@ class CliRun {
             table::TTable table("Table1");
             table.SetTableName(path);
             table.Open();
-            o.out = path + "\n" + ToTerminal(TableInfo(table));
+            o.out = Shown(path, out_terminal_) + "\n" + TableInfo(table, out_terminal_);
+            o.messages += Warnings(path, table);
           });
         },
         [&](std::size_t i) { Report(i); }, [] {});
@@ -199,6 +190,16 @@ class CliRun {
           return stream;
         },
         std::size_t{1} << 20, wrap);
+    o.messages += Warnings(args_.tables[i], table);
+  }
+
+  // What the engine read with care, one line each; the page stands.
+  std::string Warnings(const std::string& path, const table::TTable& table) const {
+    std::string lines;
+    for (const std::string& w : table.Warnings()) {
+      lines += Shown(path, err_terminal_) + ": warning: " + ShownCp1251(w, err_terminal_) + "\n";
+    }
+    return lines;
   }
 
   // Table i's results, on the reporting thread.
@@ -225,15 +226,15 @@ class CliRun {
   }
 
   template <typename F>
-  static bool Guarded(const std::string& table, std::string& messages, const F& work) {
+  bool Guarded(const std::string& table, std::string& messages, const F& work) const {
     try {
       work();
       return true;
     } catch (const base::EAbort&) {
     } catch (const base::Exception& e) {
-      messages += table + ": " + TerminalMessage(e.message()) + "\n";
+      messages += Shown(table, err_terminal_) + ": " + TerminalMessage(e, err_terminal_) + "\n";
     } catch (const std::exception& e) {
-      messages += table + ": " + e.what() + "\n";
+      messages += Shown(table, err_terminal_) + ": " + Shown(e.what(), err_terminal_) + "\n";
     }
     return false;
   }
@@ -241,6 +242,8 @@ class CliRun {
   const RunArgs& args_;
   std::FILE* out_;
   std::FILE* err_;
+  bool out_terminal_;  // texts from files go to a terminal shown, not obeyed
+  bool err_terminal_;
   std::vector<Outcome> outcomes_;
   SharedRegional regional_;
   bool failed_ = false;
@@ -253,7 +256,8 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   try {
     run = ResolveArgs(SplitArgs(args), FromTerminalFn);
   } catch (const UsageError& e) {
-    std::fprintf(err, "lumtabra-cli: %s\nTry 'lumtabra-cli --help' for more information.\n", e.what());
+    std::fprintf(err, "lumtabra-cli: %s\nTry 'lumtabra-cli --help' for more information.\n",
+                 Shown(e.what(), IsTerminal(err)).c_str());
     return kExitUsage;
   }
   switch (run.mode) {
