@@ -39,12 +39,17 @@ void PassOn(int signal, siginfo_t* info, void* context) {
     g_previous.sa_handler(signal);
     return;
   }
-  // The default (an ignored SIGBUS from a fault is the default too): the
-  // faulting instruction runs again and the process ends with the signal.
+  // A signal sent (si_code <= 0) that was ignored stays ignored.
+  const bool sent = info->si_code <= 0;
+  if (sent && g_previous.sa_handler == SIG_IGN) return;
+  // Else the default ends the process (as it does for a fault, ignored or
+  // not): a fault's instruction runs again and faults once more, a signal
+  // sent is sent again, to arrive once this handler returns.
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
   sigaction(SIGBUS, &fallback, nullptr);
+  if (sent) raise(signal);
 }
 
 void OnBusError(int signal, siginfo_t* info, void* context) {

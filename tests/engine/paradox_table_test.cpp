@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/engine_error.h"
+#include "tests/support/dbf_builder.h"
 #include "tests/support/px_builder.h"
 
 namespace px = testing_support::px;
@@ -166,6 +167,13 @@ TEST(ParadoxTable, RefusalsNameTheTable) {
        engine::status::kPasswordRequired, "Insufficient table rights for operation. Password required."},
       {"Paradox 1.0", [&] { return patched(0x39, {2}); }, engine::status::kParadox1,
        "Paradox 1.0 tables are not supported."},
+      {"a dBASE table",
+       [] {
+         testing_support::DbfBuilder dbf(0x03, {{"NAME", 'C', 10}});
+         for (int i = 0; i < 300; ++i) dbf.Record({"r" + std::to_string(i)});
+         return dbf.Build();
+       },
+       engine::status::kUnknownTableType, "Not a Paradox table."},
       {"a primary index file", [&] { return patched(0x04, {1}); }, engine::status::kUnknownTableType,
        "Unknown table type."},
       {"a secondary index file", [&] { return patched(0x04, {8}); }, engine::status::kUnknownTableType,
