@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "base/cp1251.h"
-#include "base/error_text.h"
 #include "base/exception.h"
 #include "cli/answered_dialog.h"
 #include "cli/batch_view.h"

@@ -147,9 +147,9 @@ TEST(ShrinkingFiles, FaultsOutsideTheEnginesMappingsGoWhereTheyWentBefore) {
   ScratchDir dir;
   dir.Write("some.dbf", std::string(100, 'x'));
   // Any end but a clean one: the default ends it by SIGBUS, a sanitizer's own
-  // handler may end it otherwise.
-  EXPECT_EXIT(FaultOutsideTheEngine(dir.path().string()),
-              [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
+  // handler (the one before ours there) by SIGABRT.
+  const auto ended = [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; };
+  EXPECT_EXIT(FaultOutsideTheEngine(dir.path().string()), ended, "");
   EXPECT_EXIT(
       {
         struct sigaction before {};
@@ -165,7 +165,7 @@ TEST(ShrinkingFiles, FaultsOutsideTheEnginesMappingsGoWhereTheyWentBefore) {
         kill(getpid(), SIGBUS);
         _exit(0);
       },
-      ::testing::KilledBySignal(SIGBUS), "");
+      ended, "");
 }
 
 }  // namespace
