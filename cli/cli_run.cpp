@@ -85,7 +85,11 @@ struct Outcome {
 class CliRun {
  public:
   CliRun(const RunArgs& args, std::FILE* out, std::FILE* err)
-      : args_(args), out_(out), err_(err), out_terminal_(IsTerminal(out)), err_terminal_(IsTerminal(err)),
+      : args_(args),
+        out_(out),
+        err_(err),
+        out_terminal_(IsTerminal(out)),
+        err_terminal_(IsTerminal(err)),
         outcomes_(args.tables.size()) {}
 
   int Pages() {

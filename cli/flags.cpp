@@ -169,7 +169,8 @@ RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::stri
     switch (flag->action) {
       case FlagAction::kEdit:
         if (const std::string problem = NotOneLine(value); !problem.empty()) {
-          throw UsageError("option '" + Spelling(*flag) + "' holds " + problem + "; a setting is one line of text");
+          throw UsageError("option '" + Spelling(*flag) + "' holds " + problem +
+                           "; a setting is one line of text");
         }
         run.edits[flag->edit] = to_cp1251(value);
         given[flag->edit] = true;

@@ -23,7 +23,8 @@ std::string ReadWhole(const std::string& path) {
   while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
     bytes.append(buffer, n);
     if (bytes.size() > kMaxSize) {
-      throw UsageError("the settings file " + path + " holds more than 1 MiB, too much to be a settings file");
+      throw UsageError("the settings file " + path +
+                       " holds more than 1 MiB, too much to be a settings file");
     }
   }
   if (std::ferror(file.get()) != 0) throw UsageError("cannot read the settings file " + path + ": " + std::strerror(errno));

@@ -24,7 +24,8 @@ std::vector<PathAt> PathsIn(const std::string& text, const std::vector<std::stri
     // The engine puts a path into its message as it names it in Windows-1251.
     const std::string spelled = base::Utf8ToCp1251(path);
     if (spelled.empty()) continue;
-    for (std::size_t at = text.find(spelled); at != std::string::npos; at = text.find(spelled, at + spelled.size())) {
+    for (std::size_t at = text.find(spelled); at != std::string::npos;
+         at = text.find(spelled, at + spelled.size())) {
       found.push_back({at, spelled.size(), &path});
     }
   }
@@ -53,7 +54,9 @@ void AppendLines(std::string_view cp1251, bool terminal, std::string& out) {
 
 std::string Shown(const std::string& text, bool terminal) { return terminal ? Printable(text) : text; }
 
-std::string ShownCp1251(const std::string& cp1251, bool terminal) { return Shown(ToTerminal(cp1251), terminal); }
+std::string ShownCp1251(const std::string& cp1251, bool terminal) {
+  return Shown(ToTerminal(cp1251), terminal);
+}
 
 std::string TerminalMessage(const base::Exception& error, bool terminal) {
   const std::string text = base::ErrorBoxText(error.message());

@@ -144,7 +144,9 @@ const std::vector<engine::IndexDescription>& TTable::IndexDefs() const {
   return source_ ? source_->indexes() : kNoIndexes;
 }
 
-const std::vector<std::string>& TTable::Warnings() const { return source_ ? source_->warnings() : kNoWarnings; }
+const std::vector<std::string>& TTable::Warnings() const {
+  return source_ ? source_->warnings() : kNoWarnings;
+}
 
 void TTable::First() {
   if (!Active()) FailClosed();

@@ -106,15 +106,18 @@ std::unique_ptr<IndexFile> OpenQuietly(const io::SiblingFiles& siblings, const c
   } catch (const EngineError& e) {
     why = "cannot be read (" + OpenTrouble(e) + ")";
   }
-  if (!index) trouble = std::string("the production index (") + extension + ") " + why + ": the table is read without indexes";
+  if (!index) {
+    trouble = std::string("the production index (") + extension + ") " + why +
+              ": the table is read without indexes";
+  }
   return index;
 }
 
 // The production index opens with the table only when header byte 28 says so.
 // A flagged index that is missing or whose tag list cannot be read leaves the
 // table without indexes: the data stays readable.
-std::unique_ptr<IndexFile> OpenProductionIndex(const DbfHeader& h, const io::SiblingFiles& siblings, bool foxpro,
-                                               std::string& trouble) {
+std::unique_ptr<IndexFile> OpenProductionIndex(const DbfHeader& h, const io::SiblingFiles& siblings,
+                                               bool foxpro, std::string& trouble) {
   if (!(h.table_flags & 0x01)) return nullptr;
   const bool fox = foxpro || h.version == 0xF5 || h.dialect == Dialect::kVisualFoxPro;
   // A .cdx stands in only for a missing .mdx, not for one that cannot be read.
@@ -157,7 +160,9 @@ class DbaseTable : public TableSource {
     }
     // A tag that no longer covers the table would drop or repeat records.
     const uint64_t records = t_->header.records;
-    const bool miscounted = tag.filtered ? false : tag.unique ? order.size() > records : order.size() != records;
+    const bool miscounted = tag.filtered ? false
+                            : tag.unique ? order.size() > records
+                                         : order.size() != records;
     if (miscounted || RepeatsARecord(order, records)) {
       throw MakeError(status::kIndexOutOfDate, "Index is out of date.", "File", t_->index_file->path());
     }
@@ -201,8 +206,9 @@ std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data
   io::ThrowIfChanged(data.get(), "Table");
   std::vector<std::string> warnings;
   if (header.header_records > header.records) {
-    warnings.push_back("the header counts " + std::to_string(header.header_records) + " records but the file holds " +
-                       std::to_string(header.records) + "; only those are read");
+    warnings.push_back("the header counts " + std::to_string(header.header_records) +
+                       " records but the file holds " + std::to_string(header.records) +
+                       "; only those are read");
   }
   std::string memo_trouble;
   MemoFile memo = OpenMemoFile(header.version, *siblings, memo_trouble);

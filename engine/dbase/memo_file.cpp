@@ -29,7 +29,8 @@ std::string MemoTrouble(const char* extension, const std::string& why) {
          ": memo fields that point at a block show as holding data";
 }
 
-MemoFile Opened(MemoLayout layout, const io::SiblingFiles& siblings, const char* extension, std::string& trouble) {
+MemoFile Opened(MemoLayout layout, const io::SiblingFiles& siblings, const char* extension,
+                std::string& trouble) {
   std::string why;
   auto file = OpenQuietly(siblings, extension, why);
   if (!file) trouble = MemoTrouble(extension, why);
@@ -99,7 +100,8 @@ MemoFile OpenMemoFile(uint8_t version, const io::SiblingFiles& siblings, std::st
       return Opened(MemoLayout::kDbt4, siblings, ".DBT", trouble);
     default: {
       std::string fpt_why;
-      if (auto fpt = OpenQuietly(siblings, ".FPT", fpt_why)) return MemoFile(MemoLayout::kFpt, std::move(fpt));
+      auto fpt = OpenQuietly(siblings, ".FPT", fpt_why);
+      if (fpt) return MemoFile(MemoLayout::kFpt, std::move(fpt));
       MemoFile dbt = Opened(MemoLayout::kDbt4, siblings, ".DBT", trouble);
       // Without a .dbt, the .fpt that is there but cannot be read is the one to tell of.
       if (!dbt.present() && !fpt_why.empty()) trouble = MemoTrouble(".FPT", fpt_why);

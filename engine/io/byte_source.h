@@ -37,7 +37,8 @@ class ByteSource {
 // when the file changed while it was being read; `source` may be null.
 [[noreturn]] void ThrowChanged(const ByteSource& source, const char* label);
 inline void ThrowIfChanged(const ByteSource* source, const char* label) {
-  if (source != nullptr && source->changed()) [[unlikely]] ThrowChanged(*source, label);
+  if (source != nullptr && source->changed()) [[unlikely]]
+    ThrowChanged(*source, label);
 }
 
 // Maps `path` read-only. Throws EngineError: "Table does not exist." (or "File

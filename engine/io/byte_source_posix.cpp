@@ -1,6 +1,5 @@
-#include "engine/io/byte_source.h"
-
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +8,9 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
-#include <locale.h>
 
 #include "engine/engine_error.h"
+#include "engine/io/byte_source.h"
 #include "engine/io/mapped_file.h"
 #include "engine/io/shrink_guard.h"
 
@@ -68,14 +67,18 @@ std::string Kind(mode_t mode) {
 }  // namespace
 
 std::unique_ptr<ByteSource> MapFile(const std::string& path, bool is_table) {
-  const auto cannot_open = [&](int error) { return OpenError(OpenFailure::kOther, path, is_table, Reason(error)); };
+  const auto cannot_open = [&](int error) {
+    return OpenError(OpenFailure::kOther, path, is_table, Reason(error));
+  };
   // Opening a FIFO waits for a writer and opening a device may act on it, so
   // such files are refused before they are opened; what is opened is looked
   // at again, as the name may have been given to another file in between.
   // O_NONBLOCK and O_NOCTTY keep even that open from waiting or taking a
   // terminal; they change nothing for a regular file, which is only mapped.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw NotRegularError(path, is_table, Kind(st.st_mode));
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    throw NotRegularError(path, is_table, Kind(st.st_mode));
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int e = errno;

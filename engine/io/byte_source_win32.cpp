@@ -28,7 +28,8 @@ struct Handle {
 // system has them so.
 std::string Reason(DWORD error) {
   char* text = nullptr;
-  const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  const DWORD flags =
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
   DWORD length = FormatMessageA(flags, nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
                                 reinterpret_cast<char*>(&text), 0, nullptr);
   if (length == 0) {
@@ -36,14 +37,16 @@ std::string Reason(DWORD error) {
   }
   std::string reason = length > 0 ? std::string(text, length) : "Error " + std::to_string(error) + ".";
   if (text != nullptr) LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+  reason.erase(reason.find_last_not_of("\r\n ") + 1);
   return reason;
 }
 
 }  // namespace
 
 std::unique_ptr<ByteSource> MapFile(const std::string& path, bool is_table) {
-  const auto cannot_open = [&] { return OpenError(OpenFailure::kOther, path, is_table, Reason(GetLastError())); };
+  const auto cannot_open = [&] {
+    return OpenError(OpenFailure::kOther, path, is_table, Reason(GetLastError()));
+  };
   // A folder opens as nothing: CreateFileA would only say "access denied".
   // Windows does not let another program cut a file short while a view of it
   // is mapped (SetEndOfFile fails), so a mapping here never shrinks.

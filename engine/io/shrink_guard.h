@@ -14,7 +14,7 @@
 namespace engine::io {
 
 struct WatchedMapping {
-  int slot = -1;                            // -1: not watched
+  int slot = -1;                               // -1: not watched
   const std::atomic<bool>* changed = nullptr;  // set once a fault hit the mapping
 };
 

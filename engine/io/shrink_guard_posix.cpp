@@ -1,5 +1,3 @@
-#include "engine/io/shrink_guard.h"
-
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -7,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
+
+#include "engine/io/shrink_guard.h"
 
 namespace engine::io {
 namespace {
@@ -67,8 +67,8 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
     // mapping: zeros from here on, in one step.
     const std::uintptr_t from = address & ~(g_page - 1);
     const std::uintptr_t to = (begin + length + g_page - 1) & ~(g_page - 1);
-    void* zeros = mmap(reinterpret_cast<void*>(from), to - from, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
-                       -1, 0);
+    void* zeros = mmap(reinterpret_cast<void*>(from), to - from, PROT_READ,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     if (zeros == MAP_FAILED) break;
     slot.changed.store(true, std::memory_order_relaxed);
     errno = saved_errno;

@@ -12,8 +12,9 @@ EngineError SchemaError(const std::string& schema_path, int line, const std::str
 }
 
 EngineError DataError(const std::string& table_path, int line, const std::string& reason) {
-  return EngineError(status::kCorruptFile, {"Corrupt file - other than header.", reason,
-                                            PathLine("File", table_path), "Line: " + std::to_string(line)},
+  return EngineError(status::kCorruptFile,
+                     {"Corrupt file - other than header.", reason, PathLine("File", table_path),
+                      "Line: " + std::to_string(line)},
                      {table_path});
 }
 

@@ -117,11 +117,16 @@ TEST(BatchCli, JobsConvertTablesAtOnce) {
     dir.Write("t1.dbf", People());
     const std::string script =
         "mkfifo out\n"
-        "" + Quote(LUMTABRA_CLI) + " -j " + jobs + " -o - t0.dbf t1.dbf >out 2>err.txt & pid=$!\n"
+        "" +
+        Quote(LUMTABRA_CLI) + " -j " + jobs +
+        " -o - t0.dbf t1.dbf >out 2>err.txt & pid=$!\n"
         "exec 3<out\n"
         "spooled() { for fd in /proc/$pid/fd/*; do\n"
-        "  case $(readlink $fd) in *' (deleted)') [ \"$(stat -L -c %s $fd)\" -gt 0 ] && return 0;; esac; done; return 1; }\n"
-        "for i in $(seq " + (at_once ? "100" : "5") + "); do spooled && break; sleep 0.1; done\n"
+        "  case $(readlink $fd) in *' (deleted)') [ \"$(stat -L -c %s $fd)\" -gt 0 ] && return 0;; esac; "
+        "done; return 1; }\n"
+        "for i in $(seq " +
+        (at_once ? "100" : "5") +
+        "); do spooled && break; sleep 0.1; done\n"
         "spooled && echo yes >meanwhile.txt\n"
         "cat <&3 >pages.html\n"
         "wait $pid; echo $? >status.txt\n";
@@ -130,7 +135,8 @@ TEST(BatchCli, JobsConvertTablesAtOnce) {
     EXPECT_EQ(dir.Read("meanwhile.txt"), at_once ? "yes\n" : "") << jobs;
     EXPECT_EQ(dir.Read("status.txt"), "0\n");
     EXPECT_EQ(dir.Read("err.txt"), "");
-    EXPECT_TRUE(dir.Read("pages.html") == RunCli(dir, {"-o", "-", "t0.dbf"}).out + RunCli(dir, {"-o", "-", "t1.dbf"}).out);
+    EXPECT_TRUE(dir.Read("pages.html") ==
+                RunCli(dir, {"-o", "-", "t0.dbf"}).out + RunCli(dir, {"-o", "-", "t1.dbf"}).out);
   }
 }
 

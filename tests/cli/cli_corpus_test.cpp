@@ -121,8 +121,10 @@ TEST_F(CliCorpusTest, KnownTablesShowWhatTheyHold) {
     const Result r = Page({"-o", "-", table});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("</HTML>"), std::string::npos);
-    EXPECT_EQ(r.err, table + ": warning: the memo file (.DBT) is missing: memo fields that point at a block show as "
-                             "holding data\n");
+    EXPECT_EQ(r.err,
+              table +
+                  ": warning: the memo file (.DBT) is missing: memo fields that point at a block show as "
+                  "holding data\n");
   }
   {
     // A tag with an expression key is no index for a field list.

@@ -174,8 +174,9 @@ TEST(CliUsage, WrongCommandLinesExitWithTwoAndHelpWithZero) {
   EXPECT_EQ(RunCli(dir, {"-o", "", "t.dbf"}).status, 2);
   const Result broken = RunCli(dir, {"--heading", "a\nb", "t.dbf"});
   EXPECT_EQ(broken.status, 2);
-  EXPECT_EQ(broken.err, "lumtabra-cli: option '--heading' holds a line break; a setting is one line of text\n"
-                        "Try 'lumtabra-cli --help' for more information.\n");
+  EXPECT_EQ(broken.err,
+            "lumtabra-cli: option '--heading' holds a line break; a setting is one line of text\n"
+            "Try 'lumtabra-cli --help' for more information.\n");
 
   const Result help = RunCli(dir, {"--help"});
   EXPECT_EQ(help.status, 0);

@@ -83,7 +83,8 @@ TEST(Flags, RejectsWhatCannotRun) {
       {{"-o", "", "t.dbf"}, "option '--output' needs a PATH, not an empty one"},
       {{"--output=", "t.dbf"}, "option '--output' needs a PATH, not an empty one"},
       // A setting is one line of the page.
-      {{"--title", "two\nlines", "t.dbf"}, "option '--title' holds a line break; a setting is one line of text"},
+      {{"--title", "two\nlines", "t.dbf"},
+       "option '--title' holds a line break; a setting is one line of text"},
       {{"-s", "NAME\r", "t.dbf"}, "option '--sort' holds a line break; a setting is one line of text"},
       {{"-o", dir.Path("none"), "a.dbf", "b.dbf"},
        "with several tables '--output' must name an existing folder: " + dir.Path("none")},

@@ -32,7 +32,9 @@ bool OnlyOwnControls(const std::string& text) {
 TEST(TerminalCli, FileNamesAndTableTextsReachATerminalEscaped) {
   if (!HaveScript()) GTEST_SKIP() << "script (util-linux) is not installed";
   ScratchDir dir;
-  const std::string table = "e\x1B]0;owned\x07\xC2\x9B" "2J.dbf";
+  const std::string table =
+      "e\x1B]0;owned\x07\xC2\x9B"
+      "2J.dbf";
   const std::string missing = "m\x1B[2J.dbf";
   testing_support::DbfBuilder t(0x03, {{"N\x1B[7mX", 'C', 12}});
   for (int i = 0; i < 40000; ++i) t.Record({"r" + std::to_string(i)});
@@ -40,8 +42,9 @@ TEST(TerminalCli, FileNamesAndTableTextsReachATerminalEscaped) {
   // A page slow to leave (its reader waits), so the progress line shows the
   // name too; then the description on the terminal itself.
   const std::string cli = Quote(LUMTABRA_CLI);
-  dir.Write("run.sh", "export LC_ALL=C.UTF-8\n" + cli + " -o - " + Quote(table) + " | (sleep 1; cat >page.html)\n" +
-                          cli + " " + Quote(missing) + "\n" + cli + " --info " + Quote(table) + "\n");
+  dir.Write("run.sh", "export LC_ALL=C.UTF-8\n" + cli + " -o - " + Quote(table) +
+                          " | (sleep 1; cat >page.html)\n" + cli + " " + Quote(missing) + "\n" + cli +
+                          " --info " + Quote(table) + "\n");
   const std::string script = "cd " + Quote(dir.path().string()) + " && script -qec 'bash run.sh' typescript";
   ASSERT_EQ(std::system((script + " </dev/null >/dev/null").c_str()), 0);
   const std::string shown = dir.Read("typescript");
@@ -49,8 +52,10 @@ TEST(TerminalCli, FileNamesAndTableTextsReachATerminalEscaped) {
   const std::string table_shown = "e\\x1b]0;owned\\x07\\xc2\\x9b2J.dbf";
   EXPECT_NE(shown.find("\r" + table_shown + ": "), std::string::npos) << shown;  // the progress line
   EXPECT_NE(shown.find("m\\x1b[2J.dbf: Table does not exist.\r\nTable: " + dir.Path("m\\x1b[2J.dbf.")),
-            std::string::npos) << shown;
-  EXPECT_NE(shown.find(table_shown + "\r\nfields:\r\n  N\\x1b[7mX\tTStringField\r\n"), std::string::npos) << shown;
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find(table_shown + "\r\nfields:\r\n  N\\x1b[7mX\tTStringField\r\n"), std::string::npos)
+      << shown;
 
   // Not a terminal: the bytes as they are.
   const auto r = RunCli(dir, {"--info", table, missing});

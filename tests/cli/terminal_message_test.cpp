@@ -1,10 +1,11 @@
 // Texts on their way to a terminal: control characters shown, not obeyed, and
 // the files a message names spelled as the file system spells them.
+#include "cli/terminal_message.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cli/terminal_message.h"
 #include "cli/terminal_text.h"
 #include "engine/engine_error.h"
 
@@ -19,10 +20,14 @@ TEST(TerminalText, ControlCharactersAndStrayBytesAreShownEscaped) {
       {"a\tb\nc\rd", "a\\x09b\\x0ac\\x0dd"},
       {std::string("nul\0", 4), "nul\\x00"},
       {"del\x7F", "del\\x7f"},
-      {"csi \xC2\x9B" "2J", "csi \\xc2\\x9b2J"},      // C1 as UTF-8
-      {"lone \x9B" "2J", "lone \\x9b2J"},             // C1 in an 8-bit encoding, no UTF-8
+      {"csi \xC2\x9B"
+       "2J",
+       "csi \\xc2\\x9b2J"},  // C1 as UTF-8
+      {"lone \x9B"
+       "2J",
+       "lone \\x9b2J"},  // C1 in an 8-bit encoding, no UTF-8
       {"cut \xD0", "cut \\xd0"},
-      {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},                // U+00A0 is no control
+      {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},  // U+00A0 is no control
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(cli::Printable(text), shown) << text;
 }

@@ -21,8 +21,9 @@ using testing_support::DbfBuilder;
 using testing_support::ScratchDir;
 
 std::vector<unsigned char> People(int records, bool memo = false) {
-  DbfBuilder table(memo ? 0x83 : 0x03, memo ? std::vector<testing_support::DbfField>{{"NAME", 'C', 30}, {"NOTE", 'M', 10}}
-                                           : std::vector<testing_support::DbfField>{{"NAME", 'C', 30}});
+  DbfBuilder table(memo ? 0x83 : 0x03,
+                   memo ? std::vector<testing_support::DbfField>{{"NAME", 'C', 30}, {"NOTE", 'M', 10}}
+                        : std::vector<testing_support::DbfField>{{"NAME", 'C', 30}});
   for (int i = 0; i < records; ++i) {
     if (memo) {
       table.Record({"name " + std::to_string(i), "1"});
@@ -58,7 +59,8 @@ TEST(UnusualFilesCli, ATableCutShortWhileItsPageIsMadeFailsWithoutASignal) {
                                    "wait $pid; echo $? >status.txt\n");
   ASSERT_EQ(status, 0);
   EXPECT_EQ(dir.Read("status.txt"), "1\n");  // a signal would give 128 and more
-  EXPECT_EQ(dir.Read("err.txt"), "t.dbf: File changed while being read.\nTable: " + dir.Path("t.dbf") + ".\n");
+  EXPECT_EQ(dir.Read("err.txt"),
+            "t.dbf: File changed while being read.\nTable: " + dir.Path("t.dbf") + ".\n");
 }
 
 TEST(UnusualFilesCli, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
@@ -72,29 +74,41 @@ TEST(UnusualFilesCli, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
   dir.Write("memo.dbf", People(3, true));
   const std::string fifo = "\nThe file is a named pipe (FIFO), not a regular file.\n";
   const Case cases[] = {
-      {"a FIFO for the table", "mkfifo t.dbf", {"t.dbf"},
+      {"a FIFO for the table",
+       "mkfifo t.dbf",
+       {"t.dbf"},
        "t.dbf: Cannot open file." + fifo + "Table: " + dir.Path("t.dbf") + ".\n"},
-      {"a FIFO described", "mkfifo t.dbf", {"--info", "t.dbf"},
+      {"a FIFO described",
+       "mkfifo t.dbf",
+       {"--info", "t.dbf"},
        "t.dbf: Cannot open file." + fifo + "Table: " + dir.Path("t.dbf") + ".\n"},
-      {"a FIFO for the memo file", "mkfifo memo.dbt", {"memo.dbf"},
+      {"a FIFO for the memo file",
+       "mkfifo memo.dbt",
+       {"memo.dbf"},
        "memo.dbf: Cannot open file." + fifo + "File: " + dir.Path("memo.dbt") + ".\n"},
-      {"a device for the table", "ln -s /dev/zero t.dbf", {"t.dbf"},
-       "t.dbf: Cannot open file.\nThe file is a character device, not a regular file.\nTable: " + dir.Path("t.dbf") +
-           ".\n"},
+      {"a device for the table",
+       "ln -s /dev/zero t.dbf",
+       {"t.dbf"},
+       "t.dbf: Cannot open file.\nThe file is a character device, not a regular file.\nTable: " +
+           dir.Path("t.dbf") + ".\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string command = Cli();
     for (const auto& a : c.args) command += " " + Quote(a);
-    ASSERT_EQ(Bash(dir, c.setup + "\n" + command + " >out.txt 2>err.txt; echo $? >status.txt\nrm -f t.dbf memo.dbt\n"), 0);
+    ASSERT_EQ(Bash(dir, c.setup + "\n" + command +
+                            " >out.txt 2>err.txt; echo $? >status.txt\nrm -f t.dbf memo.dbt\n"),
+              0);
     EXPECT_EQ(dir.Read("status.txt"), "1\n");
     EXPECT_EQ(dir.Read("err.txt"), c.err);
     EXPECT_EQ(dir.Read("out.txt"), "");
   }
   // A settings file that is a pipe is no table's file: it is read as ever.
   dir.Write("t.dbf", People(2));
-  ASSERT_EQ(Bash(dir, Cli() + " --settings <(printf 'title = From a pipe\\n') -o - t.dbf >page.html 2>err.txt"), 0);
-  EXPECT_NE(dir.Read("page.html").find("<title>From a pipe</title>"), std::string::npos) << dir.Read("err.txt");
+  ASSERT_EQ(
+      Bash(dir, Cli() + " --settings <(printf 'title = From a pipe\\n') -o - t.dbf >page.html 2>err.txt"), 0);
+  EXPECT_NE(dir.Read("page.html").find("<title>From a pipe</title>"), std::string::npos)
+      << dir.Read("err.txt");
 }
 
 TEST(UnusualFilesCli, WhatWasReadWithCareIsAWarningBesideThePage) {
@@ -111,7 +125,8 @@ TEST(UnusualFilesCli, WhatWasReadWithCareIsAWarningBesideThePage) {
   EXPECT_EQ(pages.status, 0);
   const std::string warnings =
       "counted.dbf: warning: the header counts 5 records but the file holds 3; only those are read\n"
-      "memo.dbf: warning: the memo file (.DBT) is missing: memo fields that point at a block show as holding data\n"
+      "memo.dbf: warning: the memo file (.DBT) is missing: memo fields that point at a block show as holding "
+      "data\n"
       "indexed.dbf: warning: the production index (.MDX) is missing: the table is read without indexes\n";
   EXPECT_EQ(pages.err, warnings);
   for (const char* page : {"counted.html", "memo.html", "indexed.html"}) {
@@ -133,8 +148,8 @@ TEST(UnusualFilesCli, ReportsSayWhatTheFileIsAndWhyItWouldNotOpen) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "t: Not a Paradox table.\nTable: " + dir.Path("t") + ".\n" +
                        "loop.dbf: Cannot open file.\nToo many levels of symbolic links.\nTable: " +
-                       dir.Path("loop.dbf") + ".\n" +
-                       unicode + ": Table does not exist.\nTable: " + dir.Path(unicode) + ".\n");
+                       dir.Path("loop.dbf") + ".\n" + unicode +
+                       ": Table does not exist.\nTable: " + dir.Path(unicode) + ".\n");
 }
 
 }  // namespace

@@ -156,8 +156,11 @@ TEST(ParadoxTable, RefusalsNameTheTable) {
   };
   const char* kHeader = "Corrupt table/index header.";
   const std::vector<Case> cases = {
-      {"encrypted level 7", [&] { return patched(0x5C, {0x9A, 0xE0, 0x25, 0x0A}); }, engine::status::kPasswordRequired,
-       "Insufficient table rights for operation. Password required."},
+      {"encrypted level 7",
+       [&] {
+         return patched(0x5C, {0x9A, 0xE0, 0x25, 0x0A});
+       },
+       engine::status::kPasswordRequired, "Insufficient table rights for operation. Password required."},
       {"encrypted level 3.5",
        [&] {
          px::FileSpec s = People(4, true);
@@ -178,20 +181,38 @@ TEST(ParadoxTable, RefusalsNameTheTable) {
        "Unknown table type."},
       {"a secondary index file", [&] { return patched(0x04, {8}); }, engine::status::kUnknownTableType,
        "Unknown table type."},
-      {"file type past the known ones", [&] { return patched(0x04, {9}); }, engine::status::kCorruptHeader, kHeader},
+      {"file type past the known ones", [&] { return patched(0x04, {9}); }, engine::status::kCorruptHeader,
+       kHeader},
       {"shorter than a header", [&] { return px::Bytes(0x40, 0); }, engine::status::kCorruptHeader, kHeader},
       {"empty file", [&] { return px::Bytes(); }, engine::status::kCorruptHeader, kHeader},
       {"level past 7", [&] { return patched(0x39, {13}); }, engine::status::kCorruptHeader, kHeader},
       {"block size 0", [&] { return patched(0x05, {0}); }, engine::status::kCorruptHeader, kHeader},
       {"block size too large", [&] { return patched(0x05, {33}); }, engine::status::kCorruptHeader, kHeader},
-      {"record size not the fields' sum", [&] { return patched(0x00, {13, 0}); }, engine::status::kCorruptHeader,
-       kHeader},
-      {"header size past the file", [&] { return patched(0x02, {0xFF, 0xFF}); }, engine::status::kCorruptHeader,
-       kHeader},
-      {"header size inside the fixed part", [&] { return patched(0x02, {0x10, 0x00}); },
+      {"record size not the fields' sum",
+       [&] {
+         return patched(0x00, {13, 0});
+       },
        engine::status::kCorruptHeader, kHeader},
-      {"no fields", [&] { return patched(0x21, {0, 0}); }, engine::status::kCorruptHeader, kHeader},
-      {"more key fields than fields", [&] { return patched(0x23, {5, 0}); }, engine::status::kCorruptHeader, kHeader},
+      {"header size past the file",
+       [&] {
+         return patched(0x02, {0xFF, 0xFF});
+       },
+       engine::status::kCorruptHeader, kHeader},
+      {"header size inside the fixed part",
+       [&] {
+         return patched(0x02, {0x10, 0x00});
+       },
+       engine::status::kCorruptHeader, kHeader},
+      {"no fields",
+       [&] {
+         return patched(0x21, {0, 0});
+       },
+       engine::status::kCorruptHeader, kHeader},
+      {"more key fields than fields",
+       [&] {
+         return patched(0x23, {5, 0});
+       },
+       engine::status::kCorruptHeader, kHeader},
       {"field names run past the header",
        [&] {
          // A level-3 header ends right after the names; cut the last name's NUL off.

@@ -1,11 +1,11 @@
 // A file of a table cut short by another program while the engine reads it:
 // the read goes on over zeros, the process lives, and the walk ends in the
 // engine's report naming the file that changed, never in a result.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <functional>
@@ -34,8 +34,9 @@ Bytes Text(const std::string& s) { return {s.begin(), s.end()}; }
 
 // NAME C(30) and, with a memo file, NOTE M: record n's memo in block n + 1.
 std::map<std::string, Bytes> Dbase(bool memo, bool index) {
-  DbfBuilder table(memo ? 0x83 : 0x03, memo ? std::vector<testing_support::DbfField>{{"NAME", 'C', 30}, {"NOTE", 'M', 10}}
-                                           : std::vector<testing_support::DbfField>{{"NAME", 'C', 30}});
+  DbfBuilder table(memo ? 0x83 : 0x03,
+                   memo ? std::vector<testing_support::DbfField>{{"NAME", 'C', 30}, {"NOTE", 'M', 10}}
+                        : std::vector<testing_support::DbfField>{{"NAME", 'C', 30}});
   testing_support::MemoBuilder memos(testing_support::MemoBuilder::Layout::kDbt3, 512);
   std::vector<uint32_t> order;
   for (int i = 0; i < kRecords; ++i) {
@@ -72,8 +73,8 @@ struct Case {
   std::map<std::string, Bytes> files;
   std::string table;
   std::string kind;
-  std::string cut;   // the file cut short
-  std::string label; // how the report names it
+  std::string cut;    // the file cut short
+  std::string label;  // how the report names it
   std::optional<std::size_t> index;
 };
 
@@ -105,7 +106,8 @@ TEST(ShrinkingFiles, AWalkOverAFileCutShortEndsInTheEnginesReportNamingIt) {
       ADD_FAILURE() << "the walk ended as if nothing had changed";
     } catch (const engine::FileChanged& e) {
       EXPECT_EQ(e.status(), engine::status::kCorruptFile);
-      EXPECT_EQ(e.texts(), (std::vector<std::string>{"File changed while being read.", c.label + ": " + dir.Path(c.cut)}));
+      EXPECT_EQ(e.texts(), (std::vector<std::string>{"File changed while being read.",
+                                                     c.label + ": " + dir.Path(c.cut)}));
       EXPECT_EQ(e.paths(), std::vector<std::string>{dir.Path(c.cut)});
     }
   }

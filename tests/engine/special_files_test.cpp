@@ -28,9 +28,15 @@ enum class Make { kFifo, kSocket, kFolder, kDevice };
 
 void MakeSpecial(const std::string& path, Make what) {
   switch (what) {
-    case Make::kFifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
-    case Make::kFolder: ASSERT_TRUE(std::filesystem::create_directory(path)); break;
-    case Make::kDevice: std::filesystem::create_symlink("/dev/null", path); break;
+    case Make::kFifo:
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      break;
+    case Make::kFolder:
+      ASSERT_TRUE(std::filesystem::create_directory(path));
+      break;
+    case Make::kDevice:
+      std::filesystem::create_symlink("/dev/null", path);
+      break;
     case Make::kSocket: {
       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un address{};
@@ -65,7 +71,12 @@ TEST(SpecialFiles, AreRefusedAtOnceAsTablesAndAsCompanions) {
   const Case cases[] = {
       {"t.dbf", Make::kFifo, "a named pipe (FIFO)", {}, "t.dbf", "DBASE"},
       {"t.db", Make::kFifo, "a named pipe (FIFO)", {}, "t.db", "PARADOX"},
-      {"t.txt", Make::kFifo, "a named pipe (FIFO)", {{"t.sch", Bytes(schema.begin(), schema.end())}}, "t.txt", "ASCIIDRV"},
+      {"t.txt",
+       Make::kFifo,
+       "a named pipe (FIFO)",
+       {{"t.sch", Bytes(schema.begin(), schema.end())}},
+       "t.txt",
+       "ASCIIDRV"},
       {"t.dbf", Make::kSocket, "a socket", {}, "t.dbf", "DBASE"},
       {"t.dbf", Make::kDevice, "a character device", {}, "t.dbf", "DBASE"},
       {"t.dbf", Make::kFolder, "a folder", {}, "t.dbf", "DBASE"},
@@ -91,9 +102,10 @@ TEST(SpecialFiles, AreRefusedAtOnceAsTablesAndAsCompanions) {
       ADD_FAILURE() << "opened";
     } catch (const engine::NotRegularFile& e) {
       const std::string label = c.special == c.table ? "Table: " : "File: ";
-      EXPECT_EQ(e.texts(), (std::vector<std::string>{"Cannot open file.",
-                                                     std::string("The file is ") + c.what + ", not a regular file.",
-                                                     label + dir.Path(c.special)}));
+      EXPECT_EQ(e.texts(),
+                (std::vector<std::string>{"Cannot open file.",
+                                          std::string("The file is ") + c.what + ", not a regular file.",
+                                          label + dir.Path(c.special)}));
     }
     alarm(0);
   }

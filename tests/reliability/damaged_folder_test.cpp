@@ -110,7 +110,8 @@ TEST(DamagedFolder, EveryTableGivesItsPageOrOneReportAndTheRunExitsOne) {
     std::istringstream lines(r.err);
     for (std::string line; std::getline(lines, line);) {
       const std::size_t colon = line.find(": ");
-      if (colon != std::string::npos && line.compare(colon, 11, ": warning: ") != 0) ++reports_of[line.substr(0, colon)];
+      const bool warning = colon != std::string::npos && line.compare(colon, 11, ": warning: ") == 0;
+      if (colon != std::string::npos && !warning) ++reports_of[line.substr(0, colon)];
     }
     std::set<std::string> described;
     std::istringstream out_lines(r.out);

@@ -45,7 +45,8 @@ class CutAtRecord : public engine::TableSource {
  private:
   class Cursor : public engine::Cursor {
    public:
-    Cursor(std::unique_ptr<engine::Cursor> inner, CutAtRecord& table) : inner_(std::move(inner)), table_(table) {}
+    Cursor(std::unique_ptr<engine::Cursor> inner, CutAtRecord& table)
+        : inner_(std::move(inner)), table_(table) {}
     bool Next() override {
       if (++table_.walked_ == table_.at_) table_.cut_();
       return inner_->Next();
@@ -71,7 +72,9 @@ std::vector<unsigned char> People(int records) {
 
 std::vector<std::string> Entries(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names.push_back(e.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -86,8 +89,8 @@ TEST(ShrinkingTableRoad, NeitherRoadWritesAPageOfATableCutShortWhileItWasRead) {
   const Road roads[] = {
       {"window", [](page::GenerateComponents& c) { page::Button1Click(c, {}); }, 2},
       // Small chunks: the temporary page is there well before the cut.
-      {"command line", [](page::GenerateComponents& c) { page::GenerateStreamed(c, {}, page::OpenPageFile, 4096); },
-       3},
+      {"command line",
+       [](page::GenerateComponents& c) { page::GenerateStreamed(c, {}, page::OpenPageFile, 4096); }, 3},
   };
   for (const auto& [road, generate, files_at_the_cut] : roads) {
     SCOPED_TRACE(road);
