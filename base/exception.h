@@ -5,17 +5,26 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace base {
 
 class Exception : public std::exception {
  public:
   explicit Exception(std::string message) : message_(std::move(message)) {}
+  // `paths` are the files the message names, as the file system spells them.
+  Exception(std::string message, std::vector<std::string> paths)
+      : message_(std::move(message)), paths_(std::move(paths)) {}
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
+  // The message holds each of these converted to Windows-1251, where a
+  // character the code page lacks became '?'; a caller that can show the
+  // original (a terminal) puts it back.
+  const std::vector<std::string>& paths() const noexcept { return paths_; }
 
  private:
   std::string message_;
+  std::vector<std::string> paths_;
 };
 
 // Ends a command silently: the error display shows nothing for it.
@@ -36,7 +45,9 @@ class EFCreateError : public Exception {
 class EWriteError : public Exception {
  public:
   EWriteError() : Exception("Stream write error") {}
-  explicit EWriteError(std::string detail) : Exception("Stream write error"), detail_(std::move(detail)) {}
+  // `paths`: the files `detail` names, as the file system spells them.
+  explicit EWriteError(std::string detail, std::vector<std::string> paths = {})
+      : Exception("Stream write error", std::move(paths)), detail_(std::move(detail)) {}
   const std::string& detail() const noexcept { return detail_; }
 
  private:

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "base/cp1251.h"
-#include "base/error_text.h"
 #include "base/exception.h"
 #include "cli/answered_dialog.h"
 #include "cli/batch_view.h"
@@ -21,6 +21,7 @@
 #include "cli/ordered_jobs.h"
 #include "cli/progress_line.h"
 #include "cli/table_info.h"
+#include "cli/terminal_message.h"
 #include "cli/terminal_size.h"
 #include "cli/terminal_text.h"
 #include "cli/utf8_page_stream.h"
@@ -36,18 +37,6 @@ namespace cli {
 namespace {
 
 std::string FromTerminalFn(const std::string& text) { return FromTerminal(text); }
-
-// The error box's text, as the terminal shows it: its line breaks become the
-// terminal's own.
-std::string TerminalMessage(const std::string& message) {
-  std::string text = ToTerminal(base::ErrorBoxText(message));
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 // Two spellings of one path give one key.
 std::string SamePathKey(const std::string& path) {
@@ -120,16 +109,17 @@ class SharedRegional : public ports::RegionalSettingsSource {
 
 // Makes the folder the pages go to, with its parents, when it is missing;
 // returns why it could not be made, or nothing.
-std::string MakeFolder(const std::string& folder) {
-  if (folder.empty()) return {};
+std::optional<base::Exception> MakeFolder(const std::string& folder) {
+  if (folder.empty()) return std::nullopt;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (!ec && std::filesystem::is_directory(folder, ec)) return {};
+  if (!ec && std::filesystem::is_directory(folder, ec)) return std::nullopt;
   if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
   std::error_code ignored;
   const std::string full = std::filesystem::absolute(folder, ignored).string();
-  return "Cannot create folder \"" + base::Utf8ToCp1251(full) + "\". " +
-         page::page_file::TrimmedSystemText(base::Utf8ToCp1251(ec.message()));
+  return base::Exception("Cannot create folder \"" + base::Utf8ToCp1251(full) + "\". " +
+                             page::page_file::TrimmedSystemText(base::Utf8ToCp1251(ec.message())),
+                         {full});
 }
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -145,19 +135,24 @@ struct Outcome {
 class CliRun {
  public:
   CliRun(const RunArgs& args, std::FILE* out, std::FILE* err)
-      : args_(args), out_(out), err_(err), outcomes_(args.tables.size()) {}
+      : args_(args),
+        out_(out),
+        err_(err),
+        out_terminal_(IsTerminal(out)),
+        err_terminal_(IsTerminal(err)),
+        outcomes_(args.tables.size()) {}
 
   int Pages() {
     const std::size_t threads = Threads();
     ProgressLine progress(err_, IsTerminal(err_), args_.tables);
-    const std::vector<std::string> refusals = Refusals(MakeFolder(args_.output_folder));
+    const std::vector<std::optional<base::Exception>> refusals = Refusals(MakeFolder(args_.output_folder));
     RunInOrder(
         args_.tables.size(), threads,
         [&](std::size_t i) {
           progress.Started(i);
           Outcome& o = outcomes_[i];
           o.ok = Guarded(args_.tables[i], o.messages, [&] {
-            if (!refusals[i].empty()) throw base::Exception(refusals[i]);
+            if (refusals[i]) throw *refusals[i];
             OnePage(i, threads > 1, progress.enabled() ? &progress.Walk(i) : nullptr);
           });
           progress.Ended(i);
@@ -181,7 +176,8 @@ class CliRun {
             table::TTable table("Table1");
             table.SetTableName(path);
             table.Open();
-            o.out = path + "\n" + ToTerminal(TableInfo(table));
+            o.out = Shown(path, out_terminal_) + "\n" + TableInfo(table, out_terminal_);
+            o.messages += Warnings(path, table);
           });
         },
         [&](std::size_t i) { Report(i); }, [] {});
@@ -196,20 +192,21 @@ class CliRun {
   }
 
   // Why a table's page may not be written, decided before any is, in the
-  // order of the tables; empty when it may. `no_folder` tells why the pages'
+  // order of the tables; none when it may. `no_folder` tells why the pages'
   // folder could not be made.
-  std::vector<std::string> Refusals(const std::string& no_folder) const {
-    std::vector<std::string> refusals(args_.tables.size());
+  std::vector<std::optional<base::Exception>> Refusals(const std::optional<base::Exception>& no_folder) const {
+    std::vector<std::optional<base::Exception>> refusals(args_.tables.size());
     std::set<std::string> claimed;
     for (std::size_t i = 0; i < args_.tables.size(); ++i) {
       const std::string& output = args_.outputs[i];
       if (output == "-") continue;
-      if (!no_folder.empty()) {
+      if (no_folder) {
         refusals[i] = no_folder;
       } else if (!claimed.insert(SamePathKey(output)).second) {
         // Two tables of one name (a.db and a.dbf) must not write one page over
         // the other in the same run.
-        refusals[i] = "The page " + base::Utf8ToCp1251(output) + " was already written for an earlier table";
+        refusals[i] = base::Exception(
+            "The page " + base::Utf8ToCp1251(output) + " was already written for an earlier table", {output});
       }
     }
     return refusals;
@@ -246,6 +243,16 @@ class CliRun {
           return stream;
         },
         std::size_t{1} << 20, wrap);
+    o.messages += Warnings(args_.tables[i], table);
+  }
+
+  // What the engine read with care, one line each; the page stands.
+  std::string Warnings(const std::string& path, const table::TTable& table) const {
+    std::string lines;
+    for (const std::string& w : table.Warnings()) {
+      lines += Shown(path, err_terminal_) + ": warning: " + ShownCp1251(w, err_terminal_) + "\n";
+    }
+    return lines;
   }
 
   // Table i's results, on the reporting thread.
@@ -275,18 +282,19 @@ class CliRun {
   }
 
   template <typename F>
-  static bool Guarded(const std::string& table, std::string& messages, const F& work) {
+  bool Guarded(const std::string& table, std::string& messages, const F& work) const {
     try {
       work();
       return true;
     } catch (const base::EAbort&) {
     } catch (const base::EWriteError& e) {
       // The file and the reason, where the window shows only the message.
-      messages += table + ": " + TerminalMessage(e.detail().empty() ? e.message() : e.detail()) + "\n";
+      const base::Exception shown(e.detail().empty() ? e.message() : e.detail(), e.paths());
+      messages += Shown(table, err_terminal_) + ": " + TerminalMessage(shown, err_terminal_) + "\n";
     } catch (const base::Exception& e) {
-      messages += table + ": " + TerminalMessage(e.message()) + "\n";
+      messages += Shown(table, err_terminal_) + ": " + TerminalMessage(e, err_terminal_) + "\n";
     } catch (const std::exception& e) {
-      messages += table + ": " + e.what() + "\n";
+      messages += Shown(table, err_terminal_) + ": " + Shown(e.what(), err_terminal_) + "\n";
     }
     return false;
   }
@@ -294,6 +302,8 @@ class CliRun {
   const RunArgs& args_;
   std::FILE* out_;
   std::FILE* err_;
+  bool out_terminal_;  // texts from files go to a terminal shown, not obeyed
+  bool err_terminal_;
   std::vector<Outcome> outcomes_;
   SharedRegional regional_;
   bool failed_ = false;
@@ -306,7 +316,8 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   try {
     run = ResolveArgs(SplitArgs(args), FromTerminalFn);
   } catch (const UsageError& e) {
-    std::fprintf(err, "lumtabra-cli: %s\nTry 'lumtabra-cli --help' for more information.\n", e.what());
+    std::fprintf(err, "lumtabra-cli: %s\nTry 'lumtabra-cli --help' for more information.\n",
+                 Shown(e.what(), IsTerminal(err)).c_str());
     return kExitUsage;
   }
   switch (run.mode) {

@@ -105,6 +105,12 @@ PageEncoding EncodingNamed(const std::string& value) {
 
 }  // namespace
 
+std::string NotOneLine(const std::string& value) {
+  if (value.find('\0') != std::string::npos) return "a NUL byte";
+  if (value.find_first_of("\r\n") != std::string::npos) return "a line break";
+  return "";
+}
+
 const FlagDef* FindSetting(const std::string& long_name) {
   const FlagDef* flag = FindLong(long_name);
   return flag != nullptr && flag->action == FlagAction::kEdit ? flag : nullptr;
@@ -162,10 +168,17 @@ RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::stri
   for (const auto& [flag, value] : raw.flags) {
     switch (flag->action) {
       case FlagAction::kEdit:
+        if (const std::string problem = NotOneLine(value); !problem.empty()) {
+          throw UsageError("option '" + Spelling(*flag) + "' holds " + problem +
+                           "; a setting is one line of text");
+        }
         run.edits[flag->edit] = to_cp1251(value);
         given[flag->edit] = true;
         break;
-      case FlagAction::kOutput: output = value; break;
+      case FlagAction::kOutput:
+        if (value.empty()) throw UsageError("option '--output' needs a PATH, not an empty one");
+        output = value;
+        break;
       case FlagAction::kInfo: info = true; break;
       case FlagAction::kHelp: run.mode = Mode::kHelp; return run;
       case FlagAction::kVersion: run.mode = Mode::kVersion; return run;

@@ -59,6 +59,11 @@ class UsageError : public std::exception {
 
 RawArgs SplitArgs(const std::vector<std::string>& args);
 
+// What keeps `value` from being a setting, or empty: a setting goes into the
+// page as it stands, where a line break would break the page's CR LF lines
+// and a NUL byte would end the text early for many a reader.
+std::string NotOneLine(const std::string& value);
+
 enum class Mode { kPages, kInfo, kHelp, kVersion, kCompletion };
 
 enum class PageEncoding { kWindows1251, kUtf8 };

@@ -1,6 +1,7 @@
 #include "cli/progress_line.h"
 
 #include "cli/terminal_size.h"
+#include "cli/terminal_text.h"
 
 namespace cli {
 namespace {
@@ -32,7 +33,10 @@ ProgressLine::ProgressLine(std::FILE* err, bool enabled, std::vector<std::string
       enabled_(enabled),
       tables_(std::move(tables)),
       slots_(std::make_unique<Slot[]>(tables_.size())),
-      start_(std::chrono::steady_clock::now()) {}
+      start_(std::chrono::steady_clock::now()) {
+  // The line is only ever drawn on a terminal.
+  for (std::string& name : tables_) name = Printable(name);
+}
 
 std::string ProgressLine::Text() const {
   std::size_t running = 0, ended = 0, done = 0, total = 0, last = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/cp1251.h"
+#include "cli/control_characters.h"
 
 namespace cli {
 namespace {
@@ -21,7 +22,10 @@ std::string ReadWhole(const std::string& path) {
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
     bytes.append(buffer, n);
-    if (bytes.size() > kMaxSize) throw UsageError("the settings file " + path + " is too large for one");
+    if (bytes.size() > kMaxSize) {
+      throw UsageError("the settings file " + path +
+                       " holds more than 1 MiB, too much to be a settings file");
+    }
   }
   if (std::ferror(file.get()) != 0) throw UsageError("cannot read the settings file " + path + ": " + std::strerror(errno));
   return bytes;
@@ -36,32 +40,12 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 bool IsUtf8(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t n;
-    char32_t cp;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      n = 2, cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      n = 3, cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      n = 4, cp = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + n > text.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    const char32_t least = n == 3 ? 0x800 : n == 4 ? 0x10000 : 0x80;
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += n;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    char32_t code_point;
+    const std::size_t n = ReadUtf8(rest, code_point);
+    if (n == 0) return false;
+    rest.remove_prefix(n);
   }
   return true;
 }
@@ -88,6 +72,9 @@ std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(const std::str
     const FlagDef* flag = FindSetting(name);
     if (flag == nullptr) throw UsageError(where + "'" + name + "' is not the name of a setting");
     const std::string value = Trimmed(content.substr(eq + 1));
+    if (const std::string problem = NotOneLine(value); !problem.empty()) {
+      throw UsageError(where + "'" + name + "' holds " + problem + "; a setting is one line of text");
+    }
     settings.emplace_back(flag->edit, utf8 ? base::Utf8ToCp1251(value) : to_cp1251(value));
   }
   return settings;

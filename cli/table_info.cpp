@@ -1,5 +1,7 @@
 #include "cli/table_info.h"
 
+#include "cli/terminal_message.h"
+
 namespace cli {
 namespace {
 
@@ -20,17 +22,18 @@ std::string OptionsText(const engine::IndexOptions& o) {
 
 }  // namespace
 
-std::string TableInfo(table::TTable& table) {
+std::string TableInfo(table::TTable& table, bool terminal) {
+  const auto shown = [terminal](const std::string& cp1251) { return ShownCp1251(cp1251, terminal); };
   std::string text = "fields:\n";
   for (int i = 0; i < table.FieldCount(); ++i) {
     const table::TField& f = table.Fields(i);
-    text += "  " + f.FieldName() + "\t" + table::FieldClassName(f.field_class()) + "\n";
+    text += "  " + shown(f.FieldName()) + "\t" + table::FieldClassName(f.field_class()) + "\n";
   }
   text += "indexes:\n";
   for (const auto& index : table.IndexDefs()) {
-    const std::string name = index.name.empty() ? "(primary)" : index.name;
+    const std::string name = index.name.empty() ? "(primary)" : shown(index.name);
     const std::string key = index.options.expression && index.fields.empty() ? index.expression : index.fields;
-    text += "  " + name + "\t" + key + "\t" + OptionsText(index.options) + "\n";
+    text += "  " + name + "\t" + shown(key) + "\t" + OptionsText(index.options) + "\n";
   }
   text += "records: " + std::to_string(table.RecordCount()) + "\n";
   return text;

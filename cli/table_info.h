@@ -7,12 +7,14 @@
 
 namespace cli {
 
-// Windows-1251 lines, each ending in "\n":
+// Lines in the terminal's encoding, each ending in "\n":
 //   fields:               then per field "  <name>\t<class>"
 //   indexes:              then per index "  <name>\t<fields or expression>\t<options>"
 //   records: <count>
 // An index without a name (the Paradox primary one) shows as "(primary)"; no
-// options show as "-".
-std::string TableInfo(table::TTable& table);
+// options show as "-". The names and expressions come from the table's files:
+// for a `terminal` they are shown with their control characters escaped, so
+// only the program's own tabs and line breaks reach it.
+std::string TableInfo(table::TTable& table, bool terminal);
 
 }  // namespace cli

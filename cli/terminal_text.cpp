@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 
 #include "base/cp1251.h"
+#include "cli/control_characters.h"
 
 namespace cli {
 namespace {
@@ -67,6 +69,16 @@ std::size_t Utf8Length(const char* p, std::size_t left) {
   return n;
 }
 
+// A character of the locale's encoding, as the C library reads it.
+std::size_t ReadInLocale(std::string_view rest, char32_t& code_point) {
+  std::mbstate_t state{};
+  wchar_t wide = 0;
+  const std::size_t n = std::mbrtowc(&wide, rest.data(), rest.size(), &state);
+  if (n == 0 || n > rest.size()) return 0;
+  code_point = static_cast<char32_t>(wide);
+  return n;
+}
+
 }  // namespace
 
 std::string FromTerminal(const std::string& text) {
@@ -82,6 +94,12 @@ std::string ToTerminal(const std::string& cp1251) {
   const std::string utf8 = base::Cp1251ToUtf8(cp1251);
   if (IsUtf8OrAscii(codeset)) return utf8;
   return Iconv(utf8, "UTF-8", codeset.c_str(), Utf8Length);
+}
+
+std::string PathToTerminal(const std::string& path) { return path; }
+
+std::string Printable(std::string_view text) {
+  return EscapeControls(text, IsUtf8OrAscii(Codeset()) ? ReadUtf8 : ReadInLocale);
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -15,5 +16,14 @@ std::string FromTerminal(const std::string& text);
 // Windows-1251 to the locale's encoding; a character the encoding lacks
 // becomes '?'.
 std::string ToTerminal(const std::string& cp1251);
+
+// A file name as the file system spells it, in the terminal's encoding (on
+// POSIX systems they are one, so it is the name itself).
+std::string PathToTerminal(const std::string& path);
+
+// A text of the locale's encoding as a terminal may show it: control
+// characters (C0, line breaks among them, DEL and C1) and bytes that are no
+// character of the encoding as \xNN (see control_characters.h).
+std::string Printable(std::string_view text);
 
 }  // namespace cli

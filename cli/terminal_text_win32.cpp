@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "cli/control_characters.h"
 #include "cli/terminal_text.h"
 
 namespace cli {
@@ -31,11 +32,26 @@ UINT OutputCodePage() {
   return cp == 0 ? GetACP() : cp;
 }
 
+// A byte of a single-byte code page: the console's code pages have no C1
+// controls, so only C0 and DEL are controls there.
+std::size_t ReadByte(std::string_view rest, char32_t& code_point) {
+  const auto b = static_cast<unsigned char>(rest[0]);
+  code_point = b < 0x80 ? b : 0x100;
+  return 1;
+}
+
 }  // namespace
 
 // Arguments arrive in the ANSI code page.
 std::string FromTerminal(const std::string& text) { return Recode(text, GetACP(), 1251); }
 
 std::string ToTerminal(const std::string& cp1251) { return Recode(cp1251, 1251, OutputCodePage()); }
+
+// File names come in the ANSI code page.
+std::string PathToTerminal(const std::string& path) { return Recode(path, GetACP(), OutputCodePage()); }
+
+std::string Printable(std::string_view text) {
+  return EscapeControls(text, OutputCodePage() == CP_UTF8 ? ReadUtf8 : ReadByte);
+}
 
 }  // namespace cli

@@ -18,14 +18,17 @@ std::string Join(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-EngineError::EngineError(uint16_t status, std::vector<std::string> texts)
-    : base::Exception(Join(texts)), status_(status), texts_(std::move(texts)) {}
+EngineError::EngineError(uint16_t status, std::vector<std::string> texts, std::vector<std::string> paths)
+    : base::Exception(Join(texts), std::move(paths)), status_(status), texts_(std::move(texts)) {}
+
+std::string PathLine(const std::string& label, const std::string& path) {
+  return label + ": " + base::Utf8ToCp1251(path);
+}
 
 EngineError MakeError(uint16_t status, const std::string& text, const std::string& label,
                       const std::string& path) {
-  std::vector<std::string> texts{text};
-  if (!label.empty()) texts.push_back(label + ": " + base::Utf8ToCp1251(path));
-  return EngineError(status, std::move(texts));
+  if (label.empty()) return EngineError(status, {text});
+  return EngineError(status, {text, PathLine(label, path)}, {path});
 }
 
 }  // namespace engine

@@ -33,8 +33,9 @@ inline constexpr uint16_t kMemoMissing = 0x220A;     // "BLOB file is missing."
 
 class EngineError : public base::Exception {
  public:
-  // `texts` are the report's lines in order, Windows-1251.
-  EngineError(uint16_t status, std::vector<std::string> texts);
+  // `texts` are the report's lines in order, Windows-1251; `paths` the files
+  // they name, as the file system spells them.
+  EngineError(uint16_t status, std::vector<std::string> texts, std::vector<std::string> paths = {});
   uint16_t status() const { return status_; }
   const std::vector<std::string>& texts() const { return texts_; }
 
@@ -43,7 +44,26 @@ class EngineError : public base::Exception {
   std::vector<std::string> texts_;
 };
 
-// Builds the report "<text>" + "<label>: <path>", the path converted to Windows-1251.
+// A file that is there but is not a regular file (a FIFO, a device, a socket,
+// a folder). Refused at once, companions too, as reading one may block or
+// never end; readers that pass over an unreadable companion let this through.
+class NotRegularFile : public EngineError {
+ public:
+  using EngineError::EngineError;
+};
+
+// A file cut short by another program while it was being read. Every count
+// and record read from it may be wrong, so nothing that read it may pass as a
+// result.
+class FileChanged : public EngineError {
+ public:
+  using EngineError::EngineError;
+};
+
+// "<label>: <path>", the path converted to Windows-1251, as reports name files.
+std::string PathLine(const std::string& label, const std::string& path);
+
+// Builds the report "<text>" + "<label>: <path>".
 EngineError MakeError(uint16_t status, const std::string& text, const std::string& label,
                       const std::string& path);
 

@@ -76,7 +76,8 @@ class Cursor {
  public:
   virtual ~Cursor() = default;
   // Moves to the next record; false when there is none. Throws EngineError when a
-  // record cannot be read.
+  // record cannot be read, FileChanged when a file of the table was cut short
+  // since the walk began (the last record delivered may then be wrong).
   virtual bool Next() = 0;
   // The value of column `column` (position in columns()) in the current record.
   // Texts stay valid until the cursor moves. Throws EngineError when the value
@@ -96,6 +97,13 @@ class TableSource {
   virtual std::optional<int64_t> exact_count() = 0;
   // The table's own record count (a dBASE header counts deleted records too).
   virtual std::optional<int64_t> plain_count() = 0;
+  // What the opening found amiss but read with care, each a lower-case
+  // clause in Windows-1251 ("the memo file (.DBT) is missing: ..."): the
+  // table is read, yet a page of it may lack what its files were meant to hold.
+  virtual const std::vector<std::string>& warnings() const {
+    static const std::vector<std::string> kNone;
+    return kNone;
+  }
 };
 
 }  // namespace engine

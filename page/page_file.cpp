@@ -46,7 +46,8 @@ std::string SystemText(int errnum) {
 }
 
 base::EFCreateError CreateError(const std::string& path, const std::string& reason) {
-  return page_file::CreateError(base::Utf8ToCp1251(FullPath(path)), reason);
+  const std::string full = FullPath(path);
+  return page_file::CreateError(base::Utf8ToCp1251(full), reason, {full});
 }
 
 base::EFCreateError CreateError(const std::string& path, int errnum) {
@@ -54,7 +55,8 @@ base::EFCreateError CreateError(const std::string& path, int errnum) {
 }
 
 base::EWriteError WriteError(const std::string& path, int errnum) {
-  return page_file::WriteError(base::Utf8ToCp1251(FullPath(path)), SystemText(errnum));
+  const std::string full = FullPath(path);
+  return page_file::WriteError(base::Utf8ToCp1251(full), SystemText(errnum), {full});
 }
 
 std::string FolderOf(const std::string& path) {

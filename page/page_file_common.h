@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/exception.h"
 
@@ -24,14 +26,17 @@ inline std::string TrimmedSystemText(std::string text) {
   return text;
 }
 
-// `full_path` and `system_text` in Windows-1251, as messages are.
-inline base::EFCreateError CreateError(const std::string& full_path, const std::string& system_text) {
-  return base::EFCreateError("Cannot create file \"" + full_path + "\". " + system_text);
+// `full_path` and `system_text` in Windows-1251, as messages are; `paths` the
+// file as the file system spells it, where that can differ.
+inline base::EFCreateError CreateError(const std::string& full_path, const std::string& system_text,
+                                       std::vector<std::string> paths = {}) {
+  return base::EFCreateError("Cannot create file \"" + full_path + "\". " + system_text, std::move(paths));
 }
 
 // The window's "Stream write error", with the file and the reason for those who show them.
-inline base::EWriteError WriteError(const std::string& full_path, const std::string& system_text) {
-  return base::EWriteError("Cannot write file \"" + full_path + "\". " + system_text);
+inline base::EWriteError WriteError(const std::string& full_path, const std::string& system_text,
+                                    std::vector<std::string> paths = {}) {
+  return base::EWriteError("Cannot write file \"" + full_path + "\". " + system_text, std::move(paths));
 }
 
 // The name of a page being written beside the one it replaces: the page's own

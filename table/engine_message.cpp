@@ -41,7 +41,7 @@ std::string EngineMessage(uint16_t status, const std::vector<std::string>& texts
 }
 
 EDBEngineError ToDBEngineError(const engine::EngineError& error) {
-  return EDBEngineError(error.status(), EngineMessage(error.status(), error.texts()));
+  return EDBEngineError(error.status(), EngineMessage(error.status(), error.texts()), error.paths());
 }
 
 }  // namespace table

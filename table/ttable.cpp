@@ -12,6 +12,7 @@ namespace table {
 namespace {
 
 const std::vector<engine::IndexDescription> kNoIndexes;
+const std::vector<std::string> kNoWarnings;
 
 }  // namespace
 
@@ -148,6 +149,10 @@ const std::vector<engine::IndexDescription>& TTable::IndexDefs() const {
   return source_ ? source_->indexes() : kNoIndexes;
 }
 
+const std::vector<std::string>& TTable::Warnings() const {
+  return source_ ? source_->warnings() : kNoWarnings;
+}
+
 void TTable::First() {
   if (!Active()) FailClosed();
   // Fetched afresh, so a walk always starts from what the engine holds now.
@@ -175,6 +180,9 @@ int32_t TTable::RecordCount() {
   const auto count_or_none = [](const auto& count) -> std::optional<int64_t> {
     try {
       return count();
+    } catch (const engine::FileChanged& e) {
+      // Not a count the engine cannot give, but one it gave wrong.
+      throw ToDBEngineError(e);
     } catch (const engine::EngineError&) {
       return std::nullopt;
     }

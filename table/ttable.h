@@ -27,8 +27,8 @@ class EDatabaseError : public base::Exception {
 // Errors of the engine, without the prefix: the report's distinct texts.
 class EDBEngineError : public base::Exception {
  public:
-  EDBEngineError(uint16_t status, std::string message)
-      : base::Exception(std::move(message)), status_(status) {}
+  EDBEngineError(uint16_t status, std::string message, std::vector<std::string> paths = {})
+      : base::Exception(std::move(message), std::move(paths)), status_(status) {}
   uint16_t status() const { return status_; }
 
  private:
@@ -125,6 +125,10 @@ class TTable {
   TField& Fields(int index);
   // The open table's indexes in the engine's order; empty when closed.
   const std::vector<engine::IndexDescription>& IndexDefs() const;
+  // What the engine found amiss in the open table's files but read with care
+  // (a record count larger than the file, a missing memo file or production
+  // index), each a lower-case clause in Windows-1251; empty when closed.
+  const std::vector<std::string>& Warnings() const;
 
   // A record the engine cannot deliver raises its error here, in Next and in
   // every field's value, and leaves the table open on it; Open and
@@ -139,7 +143,8 @@ class TTable {
   void Next();
 
   // Records in the whole table: exact count, else plain count, else -1. Raises
-  // "Cannot perform this operation on a closed dataset" on a closed table.
+  // "Cannot perform this operation on a closed dataset" on a closed table, and
+  // the engine's error when a file of the table changed while being counted.
   int32_t RecordCount();
   // The count the table's header gives (a dBASE one counts deleted records
   // too), without reading any record; nullopt when there is none. Throws like

@@ -62,6 +62,7 @@ class CdxFile : public IndexFile {
 
   const std::vector<TagInfo>& tags() const override { return tags_; }
   const std::string& path() const override { return file_->path(); }
+  const io::ByteSource& source() const { return *file_; }
 
   std::vector<uint32_t> Walk(std::size_t tag) const override {
     std::vector<LeafEntry> entries;
@@ -69,8 +70,14 @@ class CdxFile : public IndexFile {
       std::vector<bool> used = reserved_;
       WalkTree(headers_.at(tag), false, entries, used);
     } catch (const bytes::OutOfRange&) {
+      io::ThrowIfChanged(file_.get(), "File");
       throw DamagedIndex();
+    } catch (const DamagedIndex&) {
+      // Zeros where the file was cut off read as damage; the cut is the news.
+      io::ThrowIfChanged(file_.get(), "File");
+      throw;
     }
+    io::ThrowIfChanged(file_.get(), "File");
     // The order is held now; the index pages are not read again for it.
     file_->Release(0, view_.size());
     std::vector<uint32_t> records;
@@ -171,13 +178,14 @@ class CdxFile : public IndexFile {
 
 std::unique_ptr<IndexFile> OpenCdx(std::unique_ptr<io::ByteSource> file) {
   auto cdx = std::make_unique<CdxFile>(std::move(file));
+  bool read = false;
   try {
-    if (!cdx->ReadTags()) return nullptr;
+    read = cdx->ReadTags();
   } catch (const bytes::OutOfRange&) {
-    return nullptr;
   } catch (const DamagedIndex&) {
-    return nullptr;
   }
+  io::ThrowIfChanged(&cdx->source(), "File");
+  if (!read) return nullptr;
   return cdx;
 }
 

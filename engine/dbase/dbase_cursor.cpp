@@ -20,6 +20,9 @@ class DbaseCursor : public Cursor {
 
   bool Next() override {
     record_ = nullptr;
+    // The values read from the record before were read after this was asked
+    // last; the walk's end asks once more.
+    t_->CheckUnchanged();
     while (true) {
       uint64_t n = 0;
       if (!order_) {
@@ -39,6 +42,7 @@ class DbaseCursor : public Cursor {
         }
       }
       if (t_->Deleted(n)) continue;
+      t_->CheckUnchanged();
       record_ = t_->Record(n);
       return true;
     }

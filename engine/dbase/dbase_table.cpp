@@ -89,26 +89,53 @@ IndexDescription Describe(const TagInfo& tag, const TableData& t) {
   return d;
 }
 
+// An index file that is missing or cannot be read leaves `trouble` saying so.
 std::unique_ptr<IndexFile> OpenQuietly(const io::SiblingFiles& siblings, const char* extension,
-                                       std::unique_ptr<IndexFile> (*open)(std::unique_ptr<io::ByteSource>)) {
+                                       std::unique_ptr<IndexFile> (*open)(std::unique_ptr<io::ByteSource>),
+                                       std::string& trouble) {
+  std::string why;
+  std::unique_ptr<IndexFile> index;
   try {
     auto file = siblings.Open(extension);
-    return file ? open(std::move(file)) : nullptr;
-  } catch (const EngineError&) {
-    return nullptr;
+    if (!file) why = "is missing";
+    if (file && !(index = open(std::move(file)))) why = "holds no tag list that can be read";
+  } catch (const NotRegularFile&) {
+    throw;
+  } catch (const FileChanged&) {
+    throw;
+  } catch (const EngineError& e) {
+    why = "cannot be read (" + OpenTrouble(e) + ")";
   }
+  if (!index) {
+    trouble = std::string("the production index (") + extension + ") " + why +
+              ": the table is read without indexes";
+  }
+  return index;
 }
 
 // The production index opens with the table only when header byte 28 says so.
 // A flagged index that is missing or whose tag list cannot be read leaves the
 // table without indexes: the data stays readable.
 std::unique_ptr<IndexFile> OpenProductionIndex(const DbfHeader& h, const io::SiblingFiles& siblings,
-                                               bool foxpro) {
+                                               bool foxpro, std::string& trouble) {
   if (!(h.table_flags & 0x01)) return nullptr;
   const bool fox = foxpro || h.version == 0xF5 || h.dialect == Dialect::kVisualFoxPro;
   // A .cdx stands in only for a missing .mdx, not for one that cannot be read.
-  if (!fox && siblings.PathOf(".MDX")) return OpenQuietly(siblings, ".MDX", OpenMdx);
-  return OpenQuietly(siblings, ".CDX", OpenCdx);
+  if (!fox && siblings.PathOf(".MDX")) return OpenQuietly(siblings, ".MDX", OpenMdx, trouble);
+  if (!fox && !siblings.PathOf(".CDX")) return OpenQuietly(siblings, ".MDX", OpenMdx, trouble);
+  return OpenQuietly(siblings, ".CDX", OpenCdx, trouble);
+}
+
+// Whether `order` names a record of the table twice. A tag that does so is
+// out of date whatever its count: its walk would repeat that record.
+bool RepeatsARecord(const std::vector<uint32_t>& order, uint64_t records) {
+  std::vector<bool> seen(records + 1, false);
+  for (const uint32_t r : order) {
+    if (r == 0 || r > records) continue;
+    if (seen[r]) return true;
+    seen[r] = true;
+  }
+  return false;
 }
 
 class DbaseTable : public TableSource {
@@ -133,8 +160,10 @@ class DbaseTable : public TableSource {
     }
     // A tag that no longer covers the table would drop or repeat records.
     const uint64_t records = t_->header.records;
-    const bool stale = tag.filtered ? false : tag.unique ? order.size() > records : order.size() != records;
-    if (stale) {
+    const bool miscounted = tag.filtered ? false
+                            : tag.unique ? order.size() > records
+                                         : order.size() != records;
+    if (miscounted || RepeatsARecord(order, records)) {
       throw MakeError(status::kIndexOutOfDate, "Index is out of date.", "File", t_->index_file->path());
     }
     std::erase_if(order, [records](uint32_t r) { return r == 0 || r > records; });
@@ -146,12 +175,15 @@ class DbaseTable : public TableSource {
     if (!exact_) {
       int64_t live = 0;
       for (uint64_t n = 0; n < t_->header.records; ++n) live += t_->Deleted(n) ? 0 : 1;
+      t_->CheckUnchanged();
       exact_ = live;
     }
     return exact_;
   }
 
   std::optional<int64_t> plain_count() override { return static_cast<int64_t>(t_->header.records); }
+
+  const std::vector<std::string>& warnings() const override { return t_->warnings; }
 
  private:
   std::shared_ptr<TableData> t_;
@@ -171,7 +203,18 @@ std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data
   } catch (const bytes::OutOfRange&) {
     throw MakeError(status::kCorruptHeader, "Corrupt table/index header.", "Table", data->path());
   }
-  MemoFile memo = OpenMemoFile(header.version, *siblings);
+  io::ThrowIfChanged(data.get(), "Table");
+  std::vector<std::string> warnings;
+  if (header.header_records > header.records) {
+    warnings.push_back("the header counts " + std::to_string(header.header_records) +
+                       " records but the file holds " + std::to_string(header.records) +
+                       "; only those are read");
+  }
+  std::string memo_trouble;
+  MemoFile memo = OpenMemoFile(header.version, *siblings, memo_trouble);
+  const bool has_memos = std::any_of(header.fields.begin(), header.fields.end(),
+                                     [](const FieldDescriptor& f) { return f.decoding == Decoding::kMemo; });
+  if (has_memos && !memo_trouble.empty()) warnings.push_back(memo_trouble);
   auto t = std::make_shared<TableData>(std::move(data), std::move(header), std::move(memo));
   t->converter = base::CodePageConverter(CodePageOfLanguageDriver(t->header.language_driver));
   for (std::size_t i = 0; i < t->header.fields.size(); ++i) {
@@ -181,7 +224,10 @@ std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data
     t->columns.push_back(std::move(c));
     t->field_of_column.push_back(i);
   }
-  t->index_file = OpenProductionIndex(t->header, *siblings, foxpro);
+  std::string index_trouble;
+  t->index_file = OpenProductionIndex(t->header, *siblings, foxpro, index_trouble);
+  if (!index_trouble.empty()) warnings.push_back(index_trouble);
+  t->warnings = std::move(warnings);
   if (t->index_file) {
     for (const TagInfo& tag : t->index_file->tags()) t->indexes.push_back(Describe(tag, *t));
   }

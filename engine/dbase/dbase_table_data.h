@@ -35,6 +35,7 @@ struct TableData {
   std::vector<std::size_t> field_of_column;  // columns hide _NullFlags
   std::unique_ptr<IndexFile> index_file;
   std::vector<IndexDescription> indexes;     // one per tag of index_file
+  std::vector<std::string> warnings;         // what was read with care, for the table's warnings()
 
   const std::string& path() const { return data->path(); }
   // Record `n` (from 0, below header.records): always inside the file.
@@ -43,6 +44,12 @@ struct TableData {
   }
   // Only '*' marks a deleted record; other writers put 0x00 or 0x20 for live.
   bool Deleted(uint64_t n) const { return *Record(n) == '*'; }
+  // Throws FileChanged when the table or its memo file was cut short while
+  // being read: what was read since may be zeros.
+  void CheckUnchanged() const {
+    io::ThrowIfChanged(data.get(), "Table");
+    io::ThrowIfChanged(memo.source(), "File");
+  }
 };
 
 // The cursor over `table`'s records in physical order when `order` is null,

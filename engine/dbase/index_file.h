@@ -33,12 +33,14 @@ class IndexFile {
   virtual ~IndexFile() = default;
   virtual const std::vector<TagInfo>& tags() const = 0;
   // The record numbers (from 1) of tag `tag`'s leaf entries, in key order, all
-  // of them: deleted records and numbers outside the table included.
+  // of them: deleted records and numbers outside the table included. Throws
+  // FileChanged when the file was cut short during the walk.
   virtual std::vector<uint32_t> Walk(std::size_t tag) const = 0;
   virtual const std::string& path() const = 0;
 };
 
-// nullptr when the file's tag list cannot be read.
+// nullptr when the file's tag list cannot be read; FileChanged when the file
+// was cut short while it was.
 std::unique_ptr<IndexFile> OpenMdx(std::unique_ptr<io::ByteSource> file);
 std::unique_ptr<IndexFile> OpenCdx(std::unique_ptr<io::ByteSource> file);
 

@@ -66,13 +66,21 @@ class MdxFile : public IndexFile {
       w.used.assign(view_.size() / w.block_size + 1, false);
       for (const std::size_t h : headers_) w.used[h / w.block_size] = true;
       w.Visit(view_.U32LE(header), 0);
+      io::ThrowIfChanged(file_.get(), "File");
       // The order is held now; the index pages are not read again for it.
       file_->Release(0, view_.size());
       return std::move(w.records);
     } catch (const bytes::OutOfRange&) {
+      io::ThrowIfChanged(file_.get(), "File");
       throw DamagedIndex();
+    } catch (const DamagedIndex&) {
+      // Zeros where the file was cut off read as damage; the cut is the news.
+      io::ThrowIfChanged(file_.get(), "File");
+      throw;
     }
   }
+
+  const io::ByteSource& source() const { return *file_; }
 
  private:
   struct Walker {
@@ -119,11 +127,13 @@ class MdxFile : public IndexFile {
 
 std::unique_ptr<IndexFile> OpenMdx(std::unique_ptr<io::ByteSource> file) {
   auto mdx = std::make_unique<MdxFile>(std::move(file));
+  bool read = false;
   try {
-    if (!mdx->ReadTags()) return nullptr;
+    read = mdx->ReadTags();
   } catch (const bytes::OutOfRange&) {
-    return nullptr;
   }
+  io::ThrowIfChanged(&mdx->source(), "File");
+  if (!read) return nullptr;
   return mdx;
 }
 

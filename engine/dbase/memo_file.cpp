@@ -8,17 +8,44 @@ namespace {
 
 constexpr uint8_t kEndOfMemo = 0x1A;
 
-std::unique_ptr<io::ByteSource> OpenQuietly(const io::SiblingFiles& siblings, const char* extension) {
-  // A memo file that cannot be read is treated like a missing one: the table
-  // stays readable and memos with a pointer count as holding data.
+// A memo file that cannot be read is treated like a missing one: the table
+// stays readable and memos with a pointer count as holding data. `why` is
+// left empty for a missing file.
+std::unique_ptr<io::ByteSource> OpenQuietly(const io::SiblingFiles& siblings, const char* extension,
+                                            std::string& why) {
   try {
     return siblings.Open(extension);
-  } catch (const EngineError&) {
+  } catch (const NotRegularFile&) {
+    throw;
+  } catch (const EngineError& e) {
+    why = OpenTrouble(e);
     return nullptr;
   }
 }
 
+std::string MemoTrouble(const char* extension, const std::string& why) {
+  return std::string("the memo file (") + extension + ") " +
+         (why.empty() ? "is missing" : "cannot be read (" + why + ")") +
+         ": memo fields that point at a block show as holding data";
+}
+
+MemoFile Opened(MemoLayout layout, const io::SiblingFiles& siblings, const char* extension,
+                std::string& trouble) {
+  std::string why;
+  auto file = OpenQuietly(siblings, extension, why);
+  if (!file) trouble = MemoTrouble(extension, why);
+  return MemoFile(layout, std::move(file));
+}
+
 }  // namespace
+
+std::string OpenTrouble(const EngineError& error) {
+  const auto& texts = error.texts();
+  const std::size_t kept = texts.size() > 1 ? texts.size() - 1 : texts.size();
+  std::string why;
+  for (std::size_t i = 0; i < kept; ++i) why += (i > 0 ? " " : "") + texts[i];
+  return why;
+}
 
 MemoFile::MemoFile(MemoLayout layout, std::unique_ptr<io::ByteSource> file)
     : layout_(layout), file_(std::move(file)) {
@@ -63,17 +90,23 @@ bool MemoFile::HoldsData(const MemoPointer& pointer) const {
   return false;
 }
 
-MemoFile OpenMemoFile(uint8_t version, const io::SiblingFiles& siblings) {
+MemoFile OpenMemoFile(uint8_t version, const io::SiblingFiles& siblings, std::string& trouble) {
   switch (version) {
     case 0xF5: case 0x30: case 0x31: case 0x32:
-      return MemoFile(MemoLayout::kFpt, OpenQuietly(siblings, ".FPT"));
+      return Opened(MemoLayout::kFpt, siblings, ".FPT", trouble);
     case 0x83:
-      return MemoFile(MemoLayout::kDbt3, OpenQuietly(siblings, ".DBT"));
+      return Opened(MemoLayout::kDbt3, siblings, ".DBT", trouble);
     case 0x8B: case 0x8C: case 0xCB: case 0x7B:
-      return MemoFile(MemoLayout::kDbt4, OpenQuietly(siblings, ".DBT"));
-    default:
-      if (auto fpt = OpenQuietly(siblings, ".FPT")) return MemoFile(MemoLayout::kFpt, std::move(fpt));
-      return MemoFile(MemoLayout::kDbt4, OpenQuietly(siblings, ".DBT"));
+      return Opened(MemoLayout::kDbt4, siblings, ".DBT", trouble);
+    default: {
+      std::string fpt_why;
+      auto fpt = OpenQuietly(siblings, ".FPT", fpt_why);
+      if (fpt) return MemoFile(MemoLayout::kFpt, std::move(fpt));
+      MemoFile dbt = Opened(MemoLayout::kDbt4, siblings, ".DBT", trouble);
+      // Without a .dbt, the .fpt that is there but cannot be read is the one to tell of.
+      if (!dbt.present() && !fpt_why.empty()) trouble = MemoTrouble(".FPT", fpt_why);
+      return dbt;
+    }
   }
 }
 

@@ -28,7 +28,9 @@ class MappedView : public ByteSource {
 enum class OpenFailure { kMissing, kDenied, kOther };
 
 // The report of a file that would not open, worded for a table or any file.
-inline EngineError OpenError(OpenFailure failure, const std::string& path, bool is_table) {
+// `reason` is the system's, for a failure of no customary text of its own.
+inline EngineError OpenError(OpenFailure failure, const std::string& path, bool is_table,
+                             const std::string& reason = {}) {
   const std::string label = is_table ? "Table" : "File";
   switch (failure) {
     case OpenFailure::kMissing:
@@ -39,7 +41,17 @@ inline EngineError OpenError(OpenFailure failure, const std::string& path, bool 
     case OpenFailure::kOther:
       break;
   }
-  return MakeError(status::kCannotOpen, "Cannot open file.", label, path);
+  if (reason.empty()) return MakeError(status::kCannotOpen, "Cannot open file.", label, path);
+  return EngineError(status::kCannotOpen, {"Cannot open file.", reason, PathLine(label, path)}, {path});
+}
+
+// A file that is something else than a regular file; `what` names it ("a
+// named pipe (FIFO)").
+inline NotRegularFile NotRegularError(const std::string& path, bool is_table, const std::string& what) {
+  return NotRegularFile(status::kCannotOpen,
+                        {"Cannot open file.", "The file is " + what + ", not a regular file.",
+                         PathLine(is_table ? "Table" : "File", path)},
+                        {path});
 }
 
 }  // namespace engine::io

@@ -76,6 +76,7 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
   table->path = path;
   table->header = std::move(header);
   table->chain = WalkChain(table->file, table->header, table->source.get());
+  io::ThrowIfChanged(table->source.get(), "Table");
   table->columns.reserve(table->header.fields.size());
   for (const FieldSpec& f : table->header.fields) {
     table->columns.push_back(ColumnOf(f, table->converter.Convert(f.name)));
@@ -85,6 +86,8 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
     // data" from their pointers alone.
     try {
       table->mb_source = siblings->Open(".MB");
+    } catch (const NotRegularFile&) {
+      throw;
     } catch (const EngineError&) {
       table->mb_source = nullptr;
     }
@@ -105,6 +108,7 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
   }
   std::vector<SecondaryIndex> secondary;
   if (siblings) secondary = SecondaryIndex::Find(*table, *siblings);
+  table->CheckUnchanged();
   for (const SecondaryIndex& s : secondary) indexes.push_back(s.description());
   return std::make_unique<ParadoxTable>(std::move(table), std::move(indexes), std::move(secondary), has_primary);
 }

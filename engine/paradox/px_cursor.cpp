@@ -41,6 +41,9 @@ ChainCursor::ChainCursor(std::shared_ptr<const TableData> table)
       passed_(table_->source.get(), table_->header.block_size) {}
 
 bool ChainCursor::Next() {
+  // The values read from the record before were read after this was asked
+  // last; the walk's end asks once more.
+  table_->CheckUnchanged();
   const auto& blocks = table_->chain.blocks;
   if (started_) {
     ++slot_;
@@ -73,6 +76,7 @@ OrderCursor::OrderCursor(std::shared_ptr<const TableData> table, std::vector<uin
       released_(table_->header.header_size) {}
 
 bool OrderCursor::Next() {
+  table_->CheckUnchanged();
   if (next_ >= records_.size()) {
     next_ = records_.size() + 1;
     return false;

@@ -23,6 +23,19 @@ std::string_view ReadName(bytes::ByteView view, std::size_t& pos, std::size_t li
   return name;
 }
 
+// Whether the header's first bytes have the layout of a Paradox file at all:
+// a known file type, a block size in whole KiB up to 32 that holds a record,
+// a header inside the file, at least one field. A file without it (a dBASE
+// table without its extension, say) is no Paradox table of any level.
+bool HasParadoxLayout(bytes::ByteView file) {
+  const uint16_t record_size = file.U16LE(0x00);
+  const uint16_t header_size = file.U16LE(0x02);
+  const uint8_t block_kib = file.U8(0x05);
+  return file.U8(0x04) <= file_type::kCompositeMaintained && block_kib >= 1 && block_kib <= 32 &&
+         record_size > 0 && record_size + 6u <= block_kib * 1024u && header_size >= kFixedPart &&
+         header_size <= file.size() && file.U16LE(0x21) > 0;
+}
+
 }  // namespace
 
 uint16_t StoredLength(uint8_t type, uint8_t size) {
@@ -62,6 +75,9 @@ Header ParseHeader(bytes::ByteView file, const std::string& path, FileRole role)
     h.version = file.U8(0x39);
     h.file_type = file.U8(0x04);
     if (h.version < 3) {
+      if (role == FileRole::kTable && !HasParadoxLayout(file)) {
+        throw MakeError(status::kUnknownTableType, "Not a Paradox table.", "Table", path);
+      }
       throw MakeError(status::kParadox1, "Paradox 1.0 tables are not supported.",
                       role == FileRole::kTable ? "Table" : "File", path);
     }

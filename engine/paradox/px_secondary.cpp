@@ -214,10 +214,14 @@ std::vector<SecondaryIndex> SecondaryIndex::Find(const TableData& table, const i
     index.path_ = siblings.PathOf(c.extension).value_or(c.extension);
     try {
       index.source_ = siblings.Open(c.extension);
+    } catch (const NotRegularFile&) {
+      throw;
     } catch (const EngineError&) {
       index.source_ = nullptr;
     }
-    if (index.source_ && index.Describe(table)) {
+    const bool described = index.source_ && index.Describe(table);
+    io::ThrowIfChanged(index.source_.get(), "File");
+    if (described) {
       out.push_back(std::move(index));
       continue;
     }
@@ -296,8 +300,15 @@ bool SecondaryIndex::Describe(const TableData& table) {
 
 std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   if (!source_) throw CorruptIndex(path_);
+  // Zeros where a file was cut off read as damage or a stale index; the cut
+  // is the news.
+  const auto unchanged = [&] {
+    io::ThrowIfChanged(source_.get(), "File");
+    table.CheckUnchanged();
+  };
   const bytes::ByteView index(source_->bytes());
   const Chain entries = WalkChain(index, header_, source_.get());
+  unchanged();
   if (entries.broken || entries.records != header_.records) throw CorruptIndex(path_);
   // An index that covers another number of records than the table holds would
   // drop or repeat records, one over fields the table no longer has would
@@ -419,6 +430,7 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
     seen[ordinal] = true;
     order.push_back(map.offsets[ordinal]);
   }
+  unchanged();
   if (order.size() != n) throw IndexOutOfDate(path_);
   // The order is held now. The table's pages come back as the walk reads them
   // in this order, which may free them again as it goes.

@@ -31,6 +31,12 @@ struct TableData {
   bytes::ByteView mb;
 
   DecodeContext context() const { return {&converter, mb_source ? &mb : nullptr}; }
+  // Throws FileChanged when the table or its .mb file was cut short while
+  // being read: what was read since may be zeros.
+  void CheckUnchanged() const {
+    io::ThrowIfChanged(source.get(), "Table");
+    io::ThrowIfChanged(mb_source.get(), "File");
+  }
 };
 
 }  // namespace engine::paradox

@@ -135,6 +135,7 @@ class TextTable : public TableSource {
       }
     }
     Release(released, bytes.size() - released);
+    io::ThrowIfChanged(data_.get(), "Table");
   }
 
   void Release(std::size_t offset, std::size_t length) const { data_->Release(offset, length); }
@@ -152,6 +153,7 @@ class TextTable : public TableSource {
   const base::CodePageConverter& converter() const { return converter_; }
   const std::vector<Record>& records() const { return records_; }
   const std::string& path() const { return data_->path(); }
+  void CheckUnchanged() const { io::ThrowIfChanged(data_.get(), "Table"); }
   std::string_view LineOf(const Record& r) const {
     return {reinterpret_cast<const char*>(data_->bytes().data()) + r.offset, r.length};
   }
@@ -169,6 +171,9 @@ TextCursor::TextCursor(const TextTable& table) : table_(table), buffers_(table.c
 
 bool TextCursor::Next() {
   on_record_ = false;
+  // The values read from the line before were read after this was asked
+  // last; the walk's end asks once more.
+  table_.CheckUnchanged();
   if (next_ >= table_.records().size()) return false;
   const Record& r = table_.records()[next_++];
   if (r.offset >= released_ + kReleaseStep) {
@@ -268,6 +273,7 @@ std::unique_ptr<TableSource> OpenTextTable(std::unique_ptr<io::ByteSource> data,
   auto schema_file = siblings->Open(".SCH");
   if (!schema_file) throw MissingSchema(ExpectedSchemaPath(data->path()), data->path());
   TextSchema schema = ParseSchema(schema_file->bytes(), schema_file->path());
+  io::ThrowIfChanged(schema_file.get(), "File");
   return std::make_unique<TextTable>(std::move(data), std::move(schema));
 }
 

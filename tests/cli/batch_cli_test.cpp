@@ -107,25 +107,36 @@ TEST(BatchCli, ParallelJobsKeepEachPageAndTheMessagesInTheTablesOrder) {
   EXPECT_EQ(info.err, "missing3.dbf: Table does not exist.\nTable: " + dir.Path("missing3.dbf") + ".\n");
 }
 
-// A FIFO for a table holds its job in the open until something writes to it:
-// with two jobs the table after it is converted meanwhile, with one it waits.
+// A long table's page on a pipe that nobody reads holds its job in the
+// write; a second job meanwhile makes the next table's page in a spool file,
+// which the process holds as a deleted file. One job makes nothing meanwhile.
 TEST(BatchCli, JobsConvertTablesAtOnce) {
   for (const auto& [jobs, at_once] : {std::pair{"2", true}, std::pair{"1", false}}) {
     ScratchDir dir;
+    dir.Write("t0.dbf", People(40000));
     dir.Write("t1.dbf", People());
     const std::string script =
-        "mkfifo t0.dbf\n"
-        "(" + Quote(LUMTABRA_CLI) + " -j " + jobs + " t0.dbf t1.dbf 2>err.txt; echo $? >status.txt) &\n"
-        "for i in $(seq " + (at_once ? "100" : "5") + "); do [ -e t1.html ] && break; sleep 0.1; done\n"
-        "[ -e t1.html ] && echo yes >meanwhile.txt\n"
-        "true >t0.dbf\n"
-        "wait\n";
+        "mkfifo out\n"
+        "" +
+        Quote(LUMTABRA_CLI) + " -j " + jobs +
+        " -o - t0.dbf t1.dbf >out 2>err.txt & pid=$!\n"
+        "exec 3<out\n"
+        "spooled() { for fd in /proc/$pid/fd/*; do\n"
+        "  case $(readlink $fd) in *' (deleted)') [ \"$(stat -L -c %s $fd)\" -gt 0 ] && return 0;; esac; "
+        "done; return 1; }\n"
+        "for i in $(seq " +
+        (at_once ? "100" : "5") +
+        "); do spooled && break; sleep 0.1; done\n"
+        "spooled && echo yes >meanwhile.txt\n"
+        "cat <&3 >pages.html\n"
+        "wait $pid; echo $? >status.txt\n";
     dir.Write("run.sh", script);
     ASSERT_EQ(Shell(dir, "bash run.sh"), 0);
     EXPECT_EQ(dir.Read("meanwhile.txt"), at_once ? "yes\n" : "") << jobs;
-    EXPECT_EQ(dir.Read("status.txt"), "1\n");
-    EXPECT_EQ(dir.Read("err.txt").rfind("t0.dbf: ", 0), 0u) << dir.Read("err.txt");
-    EXPECT_NE(dir.Read("t1.html"), "");
+    EXPECT_EQ(dir.Read("status.txt"), "0\n");
+    EXPECT_EQ(dir.Read("err.txt"), "");
+    EXPECT_TRUE(dir.Read("pages.html") ==
+                RunCli(dir, {"-o", "-", "t0.dbf"}).out + RunCli(dir, {"-o", "-", "t1.dbf"}).out);
   }
 }
 

@@ -95,6 +95,11 @@ TEST(SettingsFile, ABadLineIsAUsageErrorNamingFileAndLine) {
       {"output = p.html\n", file + ":1: 'output' is not the name of a setting"},  // only the fifteen
       {"--title = x\n", file + ":1: '--title' is not the name of a setting"},
       {" = x\n", file + ":1: '' is not the name of a setting"},
+      {"title = a\rb\n", file + ":1: 'title' holds a line break; a setting is one line of text"},
+      {std::string("# c\nheading = a\0b\n", 17),
+       file + ":2: 'heading' holds a NUL byte; a setting is one line of text"},
+      {std::string(1 << 20, '#') + "\n",
+       "the settings file " + file + " holds more than 1 MiB, too much to be a settings file"},
   };
   for (const auto& [text, message] : cases) {
     dir.Write("s.conf", text);

@@ -73,8 +73,15 @@ TEST_F(CliCorpusTest, EveryDbaseTableGivesAPageOrAMessage) {
   ASSERT_NE(r.status, -1) << "the program did not end by itself";
   std::size_t pages = 0;
   for (std::size_t at = 0; (at = r.out.find("</HTML>\r\n", at)) != std::string::npos; at += 9) ++pages;
+  // A table that failed has a report line; a warning is none.
   std::size_t failed = 0;
-  for (const auto& t : tables) failed += r.err.find(t + ": ") != std::string::npos ? 1 : 0;
+  for (const auto& t : tables) {
+    bool report = false;
+    for (std::size_t at = r.err.find(t + ": "); at != std::string::npos; at = r.err.find(t + ": ", at + 1)) {
+      report |= (at == 0 || r.err[at - 1] == '\n') && r.err.compare(at + t.size() + 2, 9, "warning: ") != 0;
+    }
+    failed += report ? 1 : 0;
+  }
   EXPECT_EQ(pages + failed, tables.size()) << r.err;
   EXPECT_EQ(r.status, failed == 0 ? 0 : 1);
 }
@@ -108,6 +115,17 @@ TEST_F(CliCorpusTest, KnownTablesShowWhatTheyHold) {
     ASSERT_EQ(ids.size(), 18u);
     EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 10),
               (std::vector<std::string>{"3", "4", "7", "9", "13", "14", "17", "2", "5", "6"}));
+  }
+  {
+    // A memo file gone: the page still comes, with a warning that says so.
+    const std::string table = "infused__dbf/spec/fixtures/dbase_83_missing_memo.dbf";
+    const Result r = Page({"-o", "-", table});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("</HTML>"), std::string::npos);
+    EXPECT_EQ(r.err,
+              table +
+                  ": warning: the memo file (.DBT) is missing: memo fields that point at a block show as "
+                  "holding data\n");
   }
   {
     // A tag with an expression key is no index for a field list.

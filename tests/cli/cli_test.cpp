@@ -177,15 +177,16 @@ TEST_F(CliTest, TextsFollowALocaleThatIsNotUtf8) {
   MakePeople(dir, "people.dbf");
   const std::string koi8_title = "\xEC\xC0\xC4\xC9";  // "Люди" in KOI8-R
   // Missing tables whose names (UTF-8, like every file name here) the report
-  // carries: "нет" has KOI8-R letters, "Ђ" has none.
+  // carries as the file system spells them, whether the locale's encoding
+  // has their letters ("нет") or not ("Ђ").
   const std::string missing1 = "\xD0\xBD\xD0\xB5\xD1\x82.dbf";
   const std::string missing2 = "\xD0\x82.dbf";
   const Result r = RunCli(dir, dir.path().string(), {"--title", koi8_title, "people.dbf", missing1, missing2},
                           "ru_RU.KOI8-R", locales.Path(""));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(dir.Read("people.html").find("<title>\xCB\xFE\xE4\xE8</title>"), std::string::npos);
-  EXPECT_EQ(r.err, missing1 + ": Table does not exist.\nTable: " + dir.Path("\xCE\xC5\xD4.dbf") + ".\n" + missing2 +
-                       ": Table does not exist.\nTable: " + dir.Path("?.dbf") + ".\n");
+  EXPECT_EQ(r.err, missing1 + ": Table does not exist.\nTable: " + dir.Path(missing1) + ".\n" + missing2 +
+                       ": Table does not exist.\nTable: " + dir.Path(missing2) + ".\n");
 }
 
 TEST(CliUsage, WrongCommandLinesExitWithTwoAndHelpWithZero) {
@@ -194,6 +195,12 @@ TEST(CliUsage, WrongCommandLinesExitWithTwoAndHelpWithZero) {
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.err, "lumtabra-cli: no TABLE given\nTry 'lumtabra-cli --help' for more information.\n");
   EXPECT_EQ(RunCli(dir, {"--nope", "t.dbf"}).status, 2);
+  EXPECT_EQ(RunCli(dir, {"-o", "", "t.dbf"}).status, 2);
+  const Result broken = RunCli(dir, {"--heading", "a\nb", "t.dbf"});
+  EXPECT_EQ(broken.status, 2);
+  EXPECT_EQ(broken.err,
+            "lumtabra-cli: option '--heading' holds a line break; a setting is one line of text\n"
+            "Try 'lumtabra-cli --help' for more information.\n");
 
   const Result help = RunCli(dir, {"--help"});
   EXPECT_EQ(help.status, 0);

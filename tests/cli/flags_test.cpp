@@ -82,6 +82,12 @@ TEST(Flags, RejectsWhatCannotRun) {
       {{"t.dbf", "--sort"}, "option '--sort' needs a LIST"},
       {{"--info=yes", "t.dbf"}, "option '--info' takes no value"},
       {{"--info", "-o", "x", "t.dbf"}, "'--info' writes no page, so '--output' has no place beside it"},
+      {{"-o", "", "t.dbf"}, "option '--output' needs a PATH, not an empty one"},
+      {{"--output=", "t.dbf"}, "option '--output' needs a PATH, not an empty one"},
+      // A setting is one line of the page.
+      {{"--title", "two\nlines", "t.dbf"},
+       "option '--title' holds a line break; a setting is one line of text"},
+      {{"-s", "NAME\r", "t.dbf"}, "option '--sort' holds a line break; a setting is one line of text"},
       {{"-o", dir.Path("none"), "a.dbf", "b.dbf"},
        "with several tables '--output' must name a folder, an existing one or one ending in '/': " +
            dir.Path("none")},

@@ -196,6 +196,10 @@ TEST(DbaseIndex, TagsThatNoLongerCoverTheTableAreOutOfDate) {
       {{"FEWER", "NAME", {1, 2}}, engine::status::kIndexOutOfDate},
       {{"MORE", "NAME", {1, 2, 3, 3}}, engine::status::kIndexOutOfDate},
       {{"UNIQMORE", "NAME", {1, 2, 3, 1}, true}, engine::status::kIndexOutOfDate},
+      // the count is right, the records are not: one would come twice
+      {{"REPEAT", "NAME", {1, 2, 2}}, engine::status::kIndexOutOfDate},
+      {{"UNIQREP", "NAME", {3, 3}, true}, engine::status::kIndexOutOfDate},
+      {{"FORREP", "NAME", {2, 2}, false, false, "NAME='r2'"}, engine::status::kIndexOutOfDate},
       {{"UNIQFEW", "NAME", {1}, true}, 0},
       {{"FORFEW", "NAME", {2}, false, false, "NAME='r2'"}, 0},
       // deleted records stay in a tag and count

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,56 @@ TEST(DbaseTable, SafeReadingsOfInconsistentHeaders) {
     auto t = OpenDbf(c.make());
     EXPECT_EQ(ReadAll(*t), c.rows);
     EXPECT_EQ(t->plain_count(), static_cast<int64_t>(c.rows.size()));
+  }
+}
+
+TEST(DbaseTable, WarningsTellWhatWasReadWithCare) {
+  struct Case {
+    const char* what;
+    Bytes dbf;
+    std::map<std::string, Bytes> siblings;
+    std::vector<std::string> warnings;
+  };
+  const auto with = [](uint8_t version, std::vector<testing_support::DbfField> fields, uint8_t flags = 0) {
+    DbfBuilder b(version, std::move(fields));
+    return b.TableFlags(flags).Record({"ab", "1"}).Build();
+  };
+  const std::vector<testing_support::DbfField> memo = {{"NAME", 'C', 4}, {"NOTE", 'M', 10}};
+  Bytes counted = TwoRecords();
+  counted[4] = 9;
+  const std::string no_memo = ": memo fields that point at a block show as holding data";
+  const std::string no_index = ": the table is read without indexes";
+  const Bytes mdx = testing_support::BuildMdx({{"NAME", "NAME", {1}}});
+  const Case cases[] = {
+      {"sound", TwoRecords(), {}, {}},
+      {"count above the records",
+       counted,
+       {},
+       {"the header counts 9 records but the file holds 2; only those are read"}},
+      {"memo file missing", with(0x83, memo), {}, {"the memo file (.DBT) is missing" + no_memo}},
+      {"FoxPro memo file missing", with(0xF5, memo), {}, {"the memo file (.FPT) is missing" + no_memo}},
+      {"no memo field, no memo file", with(0x83, {{"NAME", 'C', 4}}), {}, {}},
+      {"memo file there",
+       with(0x83, memo),
+       {{".DBT", MemoBuilder(MemoBuilder::Layout::kDbt3, 512).Build()}},
+       {}},
+      {"production index missing",
+       with(0x03, {{"NAME", 'C', 4}}, 0x01),
+       {},
+       {"the production index (.MDX) is missing" + no_index}},
+      {"FoxPro production index missing",
+       with(0xF5, {{"NAME", 'C', 4}}, 0x01),
+       {},
+       {"the production index (.CDX) is missing" + no_index}},
+      {"tag list unreadable",
+       with(0x03, {{"NAME", 'C', 4}}, 0x01),
+       {{".MDX", Bytes(mdx.begin(), mdx.begin() + 600)}},
+       {"the production index (.MDX) holds no tag list that can be read" + no_index}},
+      {"index not flagged", with(0x03, {{"NAME", 'C', 4}}), {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(OpenDbf(c.dbf, c.siblings)->warnings(), c.warnings);
   }
 }
 

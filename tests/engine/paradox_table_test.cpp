@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/engine_error.h"
+#include "tests/support/dbf_builder.h"
 #include "tests/support/px_builder.h"
 
 namespace px = testing_support::px;
@@ -155,8 +156,11 @@ TEST(ParadoxTable, RefusalsNameTheTable) {
   };
   const char* kHeader = "Corrupt table/index header.";
   const std::vector<Case> cases = {
-      {"encrypted level 7", [&] { return patched(0x5C, {0x9A, 0xE0, 0x25, 0x0A}); }, engine::status::kPasswordRequired,
-       "Insufficient table rights for operation. Password required."},
+      {"encrypted level 7",
+       [&] {
+         return patched(0x5C, {0x9A, 0xE0, 0x25, 0x0A});
+       },
+       engine::status::kPasswordRequired, "Insufficient table rights for operation. Password required."},
       {"encrypted level 3.5",
        [&] {
          px::FileSpec s = People(4, true);
@@ -166,24 +170,49 @@ TEST(ParadoxTable, RefusalsNameTheTable) {
        engine::status::kPasswordRequired, "Insufficient table rights for operation. Password required."},
       {"Paradox 1.0", [&] { return patched(0x39, {2}); }, engine::status::kParadox1,
        "Paradox 1.0 tables are not supported."},
+      {"a dBASE table",
+       [] {
+         testing_support::DbfBuilder dbf(0x03, {{"NAME", 'C', 10}});
+         for (int i = 0; i < 300; ++i) dbf.Record({"r" + std::to_string(i)});
+         return dbf.Build();
+       },
+       engine::status::kUnknownTableType, "Not a Paradox table."},
       {"a primary index file", [&] { return patched(0x04, {1}); }, engine::status::kUnknownTableType,
        "Unknown table type."},
       {"a secondary index file", [&] { return patched(0x04, {8}); }, engine::status::kUnknownTableType,
        "Unknown table type."},
-      {"file type past the known ones", [&] { return patched(0x04, {9}); }, engine::status::kCorruptHeader, kHeader},
+      {"file type past the known ones", [&] { return patched(0x04, {9}); }, engine::status::kCorruptHeader,
+       kHeader},
       {"shorter than a header", [&] { return px::Bytes(0x40, 0); }, engine::status::kCorruptHeader, kHeader},
       {"empty file", [&] { return px::Bytes(); }, engine::status::kCorruptHeader, kHeader},
       {"level past 7", [&] { return patched(0x39, {13}); }, engine::status::kCorruptHeader, kHeader},
       {"block size 0", [&] { return patched(0x05, {0}); }, engine::status::kCorruptHeader, kHeader},
       {"block size too large", [&] { return patched(0x05, {33}); }, engine::status::kCorruptHeader, kHeader},
-      {"record size not the fields' sum", [&] { return patched(0x00, {13, 0}); }, engine::status::kCorruptHeader,
-       kHeader},
-      {"header size past the file", [&] { return patched(0x02, {0xFF, 0xFF}); }, engine::status::kCorruptHeader,
-       kHeader},
-      {"header size inside the fixed part", [&] { return patched(0x02, {0x10, 0x00}); },
+      {"record size not the fields' sum",
+       [&] {
+         return patched(0x00, {13, 0});
+       },
        engine::status::kCorruptHeader, kHeader},
-      {"no fields", [&] { return patched(0x21, {0, 0}); }, engine::status::kCorruptHeader, kHeader},
-      {"more key fields than fields", [&] { return patched(0x23, {5, 0}); }, engine::status::kCorruptHeader, kHeader},
+      {"header size past the file",
+       [&] {
+         return patched(0x02, {0xFF, 0xFF});
+       },
+       engine::status::kCorruptHeader, kHeader},
+      {"header size inside the fixed part",
+       [&] {
+         return patched(0x02, {0x10, 0x00});
+       },
+       engine::status::kCorruptHeader, kHeader},
+      {"no fields",
+       [&] {
+         return patched(0x21, {0, 0});
+       },
+       engine::status::kCorruptHeader, kHeader},
+      {"more key fields than fields",
+       [&] {
+         return patched(0x23, {5, 0});
+       },
+       engine::status::kCorruptHeader, kHeader},
       {"field names run past the header",
        [&] {
          // A level-3 header ends right after the names; cut the last name's NUL off.

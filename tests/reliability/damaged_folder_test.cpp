@@ -105,12 +105,13 @@ TEST(DamagedFolder, EveryTableGivesItsPageOrOneReportAndTheRunExitsOne) {
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err.substr(0, 3000);
 
     // Report lines begin with the table as it was given; a message's further
-    // lines begin otherwise.
+    // lines begin otherwise. Warnings go with a page, reports instead of one.
     std::map<std::string, std::size_t> reports_of;
     std::istringstream lines(r.err);
     for (std::string line; std::getline(lines, line);) {
       const std::size_t colon = line.find(": ");
-      if (colon != std::string::npos) ++reports_of[line.substr(0, colon)];
+      const bool warning = colon != std::string::npos && line.compare(colon, 11, ": warning: ") == 0;
+      if (colon != std::string::npos && !warning) ++reports_of[line.substr(0, colon)];
     }
     std::set<std::string> described;
     std::istringstream out_lines(r.out);

@@ -38,6 +38,7 @@ const std::set<std::string> kEngineTexts = {
     "Corrupt index.",
     "Index is out of date.",
     "Paradox 1.0 tables are not supported.",
+    "Not a Paradox table.",
     "Insufficient table rights for operation. Password required.",
     "Index does not exist.",
     "BLOB file is missing.",

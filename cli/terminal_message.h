@@ -1,0 +1,24 @@
+// What the command line prints about a table: messages, warnings and the
+// texts in them, in the terminal's encoding, and on a terminal with control
+// characters shown rather than obeyed.
+#pragma once
+
+#include <string>
+
+#include "base/exception.h"
+
+namespace cli {
+
+// A text of the locale's encoding (a table's name as given, a usage message)
+// for a stream; `terminal` says the stream is one.
+std::string Shown(const std::string& text, bool terminal);
+
+// Windows-1251 text (a warning, a field name) for a stream.
+std::string ShownCp1251(const std::string& cp1251, bool terminal);
+
+// The error box's text of `error`, its line breaks the terminal's own, with
+// each file it names spelled as the file system spells it rather than as the
+// Windows-1251 message could hold it.
+std::string TerminalMessage(const base::Exception& error, bool terminal);
+
+}  // namespace cli
