@@ -55,8 +55,8 @@ void DisplayStartGuard::End() {
   qInstallMessageHandler(previous_handler);
   active_guard = nullptr;
   for (const Held& h : held_) {
-    previous_handler(h.type,
-                     QMessageLogContext(h.file.c_str(), h.line, h.function.c_str(), h.category.c_str()), h.text);
+    previous_handler(
+        h.type, QMessageLogContext(h.file.c_str(), h.line, h.function.c_str(), h.category.c_str()), h.text);
   }
   held_.clear();
 }

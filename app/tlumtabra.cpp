@@ -69,7 +69,8 @@ TLumtabra::TLumtabra(QWidget* parent)
   // The context menu: asked for on the client area (buttons and labels pass the
   // request on), and Shift+F10 on any control.
   client_->installEventFilter(this);
-  for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, BitBtn1}) w->installEventFilter(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, BitBtn1})
+    w->installEventFilter(this);
   for (app::LabeledEdit* edit : Edits()) edit->installEventFilter(this);
   SetPorts({});
   setAcceptDrops(true);
@@ -117,7 +118,8 @@ void TLumtabra::BuildControls() {
 void TLumtabra::UpdateExtent() {
   // The scroll range covers every control, labels included.
   QRect extent;
-  for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) extent |= child->geometry();
+  for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    extent |= child->geometry();
   client_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
 }
 

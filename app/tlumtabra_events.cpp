@@ -1,7 +1,7 @@
 // The window's own event handling: the context menu from the mouse and the
 // keyboard, and keeping the designed outer size once the frame is known.
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -23,7 +23,8 @@ bool TLumtabra::eventFilter(QObject* watched, QEvent* event) {
       auto* widget = static_cast<QWidget*>(watched);
       const QRect cursor = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
       const QPoint pos = cursor.isValid() ? cursor.center() : widget->rect().center();
-      QContextMenuEvent menu_event(QContextMenuEvent::Keyboard, pos, widget->mapToGlobal(pos), key->modifiers());
+      QContextMenuEvent menu_event(QContextMenuEvent::Keyboard, pos, widget->mapToGlobal(pos),
+                                   key->modifiers());
       QCoreApplication::sendEvent(widget, &menu_event);
       return true;
     }
@@ -41,11 +42,8 @@ bool TLumtabra::event(QEvent* event) {
       FitOuterSize();
       break;
     case QEvent::Move:
-    case QEvent::Resize:
-      FitOuterSize();
-      break;
-    default:
-      break;
+    case QEvent::Resize: FitOuterSize(); break;
+    default: break;
   }
   return result;
 }
@@ -62,6 +60,7 @@ void TLumtabra::FitOuterSize() {
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   if (frame == frame_used_) return;
   frame_used_ = frame;
-  client_size_ = QSize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+  client_size_ =
+      QSize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
   resize(client_size_);
 }

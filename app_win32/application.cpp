@@ -12,7 +12,8 @@ constexpr const char* kWindowClass = "LumtabraApplication";
 LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   // Closing the task-bar button's window closes the program's main window.
   if (message == WM_CLOSE) {
-    if (auto* main = reinterpret_cast<HWND>(GetWindowLongPtrA(window, GWLP_USERDATA))) PostMessageA(main, WM_CLOSE, 0, 0);
+    if (auto* main = reinterpret_cast<HWND>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+      PostMessageA(main, WM_CLOSE, 0, 0);
     return 0;
   }
   return DefWindowProcA(window, message, wparam, lparam);
@@ -29,8 +30,9 @@ Application::Application(HINSTANCE instance) : instance_(instance) {
   RegisterClassA(&wc);
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
   const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  window_ = CreateWindowExA(0, kWindowClass, "", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                            x, y, 0, 0, nullptr, nullptr, instance, nullptr);
+  window_ = CreateWindowExA(0, kWindowClass, "",
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
+                            nullptr, nullptr, instance, nullptr);
 }
 
 Application::~Application() {

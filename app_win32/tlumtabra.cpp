@@ -82,14 +82,14 @@ TLumtabra::TLumtabra(app::Application& application) : application_(application) 
   font_ = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
 
-  window_ = CreateWindowExA(0, kWindowClass, "Lumtabra 2.0", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 192, 114, 435,
-                            384, application.Handle(), nullptr, application.instance(), this);
+  window_ = CreateWindowExA(0, kWindowClass, "Lumtabra 2.0", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 192, 114,
+                            435, 384, application.Handle(), nullptr, application.instance(), this);
   CreateControls();
 
-  OpenDialog1 = std::make_unique<platform::Win32FileDialog>(platform::Win32FileDialog::Kind::kOpen,
-                                                            platform::kOpenFilter, "db", application.Handle(), window_);
-  SaveDialog1 = std::make_unique<platform::Win32FileDialog>(platform::Win32FileDialog::Kind::kSave,
-                                                            platform::kSaveFilter, "html", application.Handle(), window_);
+  OpenDialog1 = std::make_unique<platform::Win32FileDialog>(
+      platform::Win32FileDialog::Kind::kOpen, platform::kOpenFilter, "db", application.Handle(), window_);
+  SaveDialog1 = std::make_unique<platform::Win32FileDialog>(
+      platform::Win32FileDialog::Kind::kSave, platform::kSaveFilter, "html", application.Handle(), window_);
   box_ = std::make_unique<platform::Win32MessageBox>(window_, window_);
   shell_ = std::make_unique<app::TrenvolisShellOpen>();
 
@@ -108,10 +108,10 @@ TLumtabra::~TLumtabra() {
 
 void TLumtabra::CreateControls() {
   HINSTANCE instance = application_.instance();
-  const auto make = [&](const char* cls, const std::string& text, DWORD style, DWORD ex, const Place& p, int top,
-                        int width, int height, UINT id) {
-    HWND h = CreateWindowExA(ex, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, p.left, top, width, height, window_,
-                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance, nullptr);
+  const auto make = [&](const char* cls, const std::string& text, DWORD style, DWORD ex, const Place& p,
+                        int top, int width, int height, UINT id) {
+    HWND h = CreateWindowExA(ex, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, p.left, top, width, height,
+                             window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance, nullptr);
     SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return h;
   };
@@ -119,8 +119,8 @@ void TLumtabra::CreateControls() {
   HWND* buttons[] = {&Button1, &Button2, &Button3, &BitBtn1};
   for (std::size_t i = 0; i < 4; ++i) {
     const Place& p = kButtons[i];
-    *buttons[i] = make("BUTTON", Cp1251(p.caption), WS_TABSTOP | BS_PUSHBUTTON, 0, p, p.top, p.width, p.height,
-                       kButton1 + static_cast<UINT>(i));
+    *buttons[i] = make("BUTTON", Cp1251(p.caption), WS_TABSTOP | BS_PUSHBUTTON, 0, p, p.top, p.width,
+                       p.height, kButton1 + static_cast<UINT>(i));
   }
   for (std::size_t i = 0; i < LE.size(); ++i) {
     const Place& p = kEdits[i];
@@ -133,7 +133,8 @@ void TLumtabra::CreateControls() {
     if (HDC dc = GetDC(window_)) {
       HGDIOBJ old = SelectObject(dc, font_);
       SIZE measured{};
-      if (GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &measured)) size = measured;
+      if (GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &measured))
+        size = measured;
       SelectObject(dc, old);
       ReleaseDC(window_, dc);
     }
@@ -145,7 +146,8 @@ void TLumtabra::CreateControls() {
 void TLumtabra::Show(int show_command) {
   if (show_command == SW_SHOWMAXIMIZED) {
     ShowWindow(window_, SW_SHOWMAXIMIZED);
-  } else if (show_command == SW_SHOWMINNOACTIVE || show_command == SW_SHOWMINIMIZED || show_command == SW_MINIMIZE) {
+  } else if (show_command == SW_SHOWMINNOACTIVE || show_command == SW_SHOWMINIMIZED ||
+             show_command == SW_MINIMIZE) {
     ShowWindow(window_, SW_SHOWMINNOACTIVE);
   } else {
     ShowWindow(window_, SW_SHOWNORMAL);
@@ -178,7 +180,8 @@ void TLumtabra::Button3Click() {
 void TLumtabra::BitBtn1Click() { PostMessageA(window_, WM_CLOSE, 0, 0); }
 
 void TLumtabra::N1Click() {
-  const std::string credit = Cp1251("Автор: команда Lumtabra, версия ") + LUMTABRA_VERSION ", " LUMTABRA_BUILD_DATE;
+  const std::string credit =
+      Cp1251("Автор: команда Lumtabra, версия ") + LUMTABRA_VERSION ", " LUMTABRA_BUILD_DATE;
   ports::MessageBox& box = ports_.box != nullptr ? *ports_.box : *box_;
   box.Show(credit, Cp1251("Автор"), ports::MessageIcon::kNone);
 }
@@ -198,8 +201,9 @@ void TLumtabra::ShowPopupMenu(LPARAM where) {
     at = {0, 0};
     ClientToScreen(window_, &at);
   }
-  const UINT chosen = TrackPopupMenu(PopupMenu1, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x,
-                                     at.y, 0, window_, nullptr);
+  const UINT chosen =
+      TrackPopupMenu(PopupMenu1, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y,
+                     0, window_, nullptr);
   if (chosen == N1) Guarded(&TLumtabra::N1Click);
 }
 
@@ -253,8 +257,8 @@ void TLumtabra::Scroll(int bar, WPARAM request) {
   const int delta = current - pos;
   if (delta == 0) return;
   current = pos;
-  ScrollWindowEx(window_, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr, nullptr,
-                 SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+  ScrollWindowEx(window_, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr,
+                 nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
   si.fMask = SIF_POS;
   si.nPos = pos;
   SetScrollInfo(window_, bar, &si, TRUE);
@@ -303,29 +307,18 @@ LRESULT TLumtabra::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
-    case WM_SETTINGCHANGE:
-      regional_.Refresh();
-      break;
-    case WM_SIZE:
-      UpdateScrollBars();
-      break;
-    case WM_HSCROLL:
-      Scroll(SB_HORZ, wparam);
-      return 0;
-    case WM_VSCROLL:
-      Scroll(SB_VERT, wparam);
-      return 0;
-    case WM_CLOSE:
-      DestroyWindow(window_);
-      return 0;
+    case WM_SETTINGCHANGE: regional_.Refresh(); break;
+    case WM_SIZE: UpdateScrollBars(); break;
+    case WM_HSCROLL: Scroll(SB_HORZ, wparam); return 0;
+    case WM_VSCROLL: Scroll(SB_VERT, wparam); return 0;
+    case WM_CLOSE: DestroyWindow(window_); return 0;
     case WM_DESTROY:
       // The main window's close ends the program with code 0.
       SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
       window_ = nullptr;
       PostQuitMessage(0);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcA(window_, message, wparam, lparam);
 }

@@ -2,9 +2,9 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <string>
-#include <array>
 #include <vector>
 
 #include "base/codepage_common.h"

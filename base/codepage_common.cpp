@@ -10,9 +10,7 @@ bool IsMultiByteCodePage(int code_page) {
 
 void CodePageConverter::Append(std::string_view text, std::string& out) const {
   switch (mode_) {
-    case Mode::kIdentity:
-      out.append(text);
-      return;
+    case Mode::kIdentity: out.append(text); return;
     case Mode::kTable: {
       const std::size_t start = out.size();
       out.resize(start + text.size());
@@ -20,9 +18,7 @@ void CodePageConverter::Append(std::string_view text, std::string& out) const {
       for (std::size_t i = 0; i < text.size(); ++i) dst[i] = table_[static_cast<unsigned char>(text[i])];
       return;
     }
-    case Mode::kMultiByte:
-      AppendMultiByte(text, out);
-      return;
+    case Mode::kMultiByte: AppendMultiByte(text, out); return;
   }
 }
 

@@ -34,15 +34,15 @@ static uint32_t next_random(void) {
 
 static uint32_t below(uint32_t n) { return next_random() % n; }
 
-static const char* const kSurnames[] = {"Иванов", "Петрова", "Сидоренко", "Кузнецов", "Смирнова",
-                                        "Попов", "Васильева", "Соколов", "Михайлова", "Новиков",
-                                        "Фёдоров", "Морозова", "Волков", "Алексеева", "Лебедев",
-                                        "Семёнова", "Егоров", "Павлова", "Козлов", "Степанова"};
+static const char* const kSurnames[] = {"Иванов",   "Петрова",   "Сидоренко", "Кузнецов",  "Смирнова",
+                                        "Попов",    "Васильева", "Соколов",   "Михайлова", "Новиков",
+                                        "Фёдоров",  "Морозова",  "Волков",    "Алексеева", "Лебедев",
+                                        "Семёнова", "Егоров",    "Павлова",   "Козлов",    "Степанова"};
 static const char* const kCities[] = {"Москва", "Санкт-Петербург", "Новосибирск", "Екатеринбург",
-                                      "Казань", "Нижний Новгород", "Челябинск", "Самара",
-                                      "Омск", "Ростов-на-Дону", "Уфа", "Красноярск"};
-static const char* const kStreets[] = {"Ленина", "Мира", "Садовая", "Школьная", "Лесная",
-                                       "Советская", "Молодёжная", "Центральная"};
+                                      "Казань", "Нижний Новгород", "Челябинск",   "Самара",
+                                      "Омск",   "Ростов-на-Дону",  "Уфа",         "Красноярск"};
+static const char* const kStreets[] = {"Ленина", "Мира",      "Садовая",    "Школьная",
+                                       "Лесная", "Советская", "Молодёжная", "Центральная"};
 static const char kInitials[] = "АБВГДЕЖЗИКЛМНОПРСТУФХЦЧШЭЮЯ";
 
 #define COUNT(a) (sizeof(a) / sizeof((a)[0]))
@@ -175,8 +175,8 @@ static pxfield_t* make_fields(pxdoc_t* px, int* count) {
     const char* name;
     char type;
     int len;
-  } spec[] = {{"ID", pxfLong, 4},     {"NAME", pxfAlpha, 20}, {"CITY", pxfAlpha, 40},
-              {"QTY", pxfNumber, 8},  {"PRICE", pxfCurrency, 8}, {"DAY", pxfDate, 4},
+  } spec[] = {{"ID", pxfLong, 4},      {"NAME", pxfAlpha, 20},    {"CITY", pxfAlpha, 40},
+              {"QTY", pxfNumber, 8},   {"PRICE", pxfCurrency, 8}, {"DAY", pxfDate, 4},
               {"FLAG", pxfLogical, 1}, {"CODE", pxfAlpha, 10}};
   *count = (int)COUNT(spec);
   pxfield_t* f = px->malloc(px, COUNT(spec) * sizeof(pxfield_t), "fields");

@@ -10,7 +10,8 @@ namespace {
 
 // "Нижний Новгород, ул. Центральная, 138" in code page 866, padded like a C40 field.
 const std::string kCp866 =
-    "\x8D\xA8\xA6\xAD\xA8\xA9 \x8D\xAE\xA2\xA3\xAE\xE0\xAE\xA4, \xE3\xAB. \x96\xA5\xAD\xE2\xE0\xA0\xAB\xEC\xAD\xA0\xEF, 138   ";
+    "\x8D\xA8\xA6\xAD\xA8\xA9 \x8D\xAE\xA2\xA3\xAE\xE0\xAE\xA4, \xE3\xAB. "
+    "\x96\xA5\xAD\xE2\xE0\xA0\xAB\xEC\xAD\xA0\xEF, 138   ";
 
 void Convert(benchmark::State& state, int code_page, const std::string& text) {
   const base::CodePageConverter converter(code_page);

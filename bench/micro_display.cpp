@@ -14,7 +14,8 @@ namespace {
 
 // Values like those of the generated tables: whole numbers, two decimals,
 // fractions that need all 15 digits, and the exponent form.
-constexpr std::array kNumbers = {1793741.0, 64929.5, 11496.32, -999999.0, 0.1 + 0.2, 1.0 / 3.0, 1e20, 0.000012345};
+constexpr std::array kNumbers = {1793741.0, 64929.5,   11496.32, -999999.0,
+                                 0.1 + 0.2, 1.0 / 3.0, 1e20,     0.000012345};
 
 void GeneralNumber(benchmark::State& state) {
   std::string out;

@@ -69,8 +69,7 @@ static void cell(pxdoc_t* px, const pxfield_t* f, char* at, FILE* out) {
       if (PX_get_data_byte(px, at, 1, &v) > 0) fputs(v ? "True" : "False", out);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

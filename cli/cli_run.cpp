@@ -127,9 +127,9 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 // What one table leaves for the thread that reports, in the tables' order.
 struct Outcome {
   bool ok = false;
-  std::string out;       // --info text, for standard output
+  std::string out;                   // --info text, for standard output
   File spool{nullptr, std::fclose};  // a page for standard output, made while others were
-  std::string messages;  // for standard error
+  std::string messages;              // for standard error
 };
 
 class CliRun {
@@ -194,7 +194,8 @@ class CliRun {
   // Why a table's page may not be written, decided before any is, in the
   // order of the tables; none when it may. `no_folder` tells why the pages'
   // folder could not be made.
-  std::vector<std::optional<base::Exception>> Refusals(const std::optional<base::Exception>& no_folder) const {
+  std::vector<std::optional<base::Exception>> Refusals(
+      const std::optional<base::Exception>& no_folder) const {
     std::vector<std::optional<base::Exception>> refusals(args_.tables.size());
     std::set<std::string> claimed;
     for (std::size_t i = 0; i < args_.tables.size(); ++i) {
@@ -239,7 +240,8 @@ class CliRun {
             if (!o.spool) throw base::EFCreateError("Cannot create a temporary file for the page");
             stream = std::make_unique<OutputStream>(o.spool.get(), kSpool);
           }
-          if (args_.encoding == PageEncoding::kUtf8) stream = std::make_unique<Utf8PageStream>(std::move(stream));
+          if (args_.encoding == PageEncoding::kUtf8)
+            stream = std::make_unique<Utf8PageStream>(std::move(stream));
           return stream;
         },
         std::size_t{1} << 20, wrap);

@@ -28,7 +28,8 @@ std::string BashCompletion() {
     if (f.short_name != 0) words += std::string(" -") + f.short_name;
     if (f.value_name == nullptr) continue;
     if (f.values != nullptr) {
-      choices += "    " + Spellings(f) + ") COMPREPLY=($(compgen -W '" + f.values + "' -- \"$cur\")); return ;;\n";
+      choices +=
+          "    " + Spellings(f) + ") COMPREPLY=($(compgen -W '" + f.values + "' -- \"$cur\")); return ;;\n";
     } else if (TakesPath(f)) {
       paths += paths.empty() ? "" : "|";
       paths += Spellings(f);
@@ -50,12 +51,15 @@ std::string BashCompletion() {
       "  COMPREPLY=()\n"
       "  case $prev in\n";
   script += choices;
-  script += "    " + paths + ") compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
+  script += "    " + paths +
+            ") compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
   script += "    " + texts + ") return ;;\n";
   script +=
       "  esac\n"
       "  if [[ $cur == -* ]]; then\n"
-      "    COMPREPLY=($(compgen -W '" + words + "' -- \"$cur\"))\n"
+      "    COMPREPLY=($(compgen -W '" +
+      words +
+      "' -- \"$cur\"))\n"
       "    return\n"
       "  fi\n"
       "  compopt -o filenames 2>/dev/null\n"

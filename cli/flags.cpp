@@ -34,9 +34,11 @@ const std::vector<FlagDef> kFlags = {
      "read the settings above from FILE, one \"name = value\" a line, the name being the option's long name "
      "(title, sort, ...); a line starting with \"#\" is a comment; an option given on the command line wins"},
     {"encoding", 0, "NAME", FlagAction::kEncoding, 0,
-     "the page's encoding: windows-1251 (the default) or utf-8, which the page then declares", "windows-1251 utf-8"},
+     "the page's encoding: windows-1251 (the default) or utf-8, which the page then declares",
+     "windows-1251 utf-8"},
     {"escape", 0, nullptr, FlagAction::kEscape, 0,
-     "write <, >, & and \" in field names and cells as &lt; &gt; &amp; &quot;, for tables whose texts are not "
+     "write <, >, & and \" in field names and cells as &lt; &gt; &amp; &quot;, for tables whose texts are "
+     "not "
      "trusted (the settings go in as given)"},
     {"jobs", 'j', "N", FlagAction::kJobs, 0,
      "convert N tables at once (default: one per processor core); messages keep the order of the tables"},
@@ -45,7 +47,8 @@ const std::vector<FlagDef> kFlags = {
      "instead of writing a page"},
     {"help", 'h', nullptr, FlagAction::kHelp, 0, "print this help and end"},
     {"version", 0, nullptr, FlagAction::kVersion, 0, "print the version and end"},
-    {"completion", 0, "SHELL", FlagAction::kCompletion, 0, "print the completion script for SHELL and end", "bash"},
+    {"completion", 0, "SHELL", FlagAction::kCompletion, 0, "print the completion script for SHELL and end",
+     "bash"},
 };
 
 const FlagDef* FindLong(const std::string& name) {
@@ -87,10 +90,12 @@ std::string FileNameOf(const std::string& path) {
 
 std::size_t JobCount(const std::string& value) {
   std::size_t n = 0;
-  const bool digits = !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
+  const bool digits =
+      !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
   if (digits) n = static_cast<std::size_t>(std::stoul(value));
   if (n < 1 || n > kMaxJobs) {
-    throw UsageError("'--jobs' takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" + value + "'");
+    throw UsageError("'--jobs' takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" +
+                     value + "'");
   }
   return n;
 }
@@ -210,8 +215,9 @@ RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::stri
   // its parents) when it is missing; nothing is made while the line is read.
   const bool folder = output && *output != "-" && (EndsInSeparator(*output) || IsFolder(*output));
   if (output && *output != "-" && several && !folder) {
-    throw UsageError("with several tables '--output' must name a folder, an existing one or one ending in '/': " +
-                     *output);
+    throw UsageError(
+        "with several tables '--output' must name a folder, an existing one or one ending in '/': " +
+        *output);
   }
   if (folder) run.output_folder = *output;
   for (const auto& table : run.tables) {
@@ -267,8 +273,10 @@ std::string HelpText() {
         text += line + "\n";
         line.clear();
       }
-      if (line.size() < kIndent) line.resize(kIndent, ' ');
-      else line += ' ';
+      if (line.size() < kIndent)
+        line.resize(kIndent, ' ');
+      else
+        line += ' ';
       line += word;
       at = end + 1;
     }

@@ -14,7 +14,7 @@
 namespace cli {
 
 enum class FlagAction {
-  kEdit,     // a text for one of the window's fifteen edits
+  kEdit,  // a text for one of the window's fifteen edits
   kOutput,
   kInfo,
   kHelp,
@@ -27,11 +27,11 @@ enum class FlagAction {
 };
 
 struct FlagDef {
-  const char* long_name;    // without the leading "--"
-  char short_name;          // 0 when there is none
-  const char* value_name;   // nullptr for a switch
+  const char* long_name;   // without the leading "--"
+  char short_name;         // 0 when there is none
+  const char* value_name;  // nullptr for a switch
   FlagAction action;
-  std::size_t edit;         // for kEdit: the edit's index (0 is LE1)
+  std::size_t edit;  // for kEdit: the edit's index (0 is LE1)
   const char* help;
   const char* values = nullptr;  // the words a value may be, blank-separated, for completion
 };
@@ -71,14 +71,14 @@ enum class PageEncoding { kWindows1251, kUtf8 };
 // Stage two.
 struct RunArgs {
   Mode mode = Mode::kPages;
-  page::EditTexts edits;                 // Windows-1251
-  std::vector<std::string> tables;       // file system encoding, as given
-  std::vector<std::string> outputs;      // one per table; "-" is standard output
-  std::string output_folder;             // the folder of the pages, made when missing; empty for none
-  std::size_t jobs = 0;                  // tables converted at once; 0: one per core
+  page::EditTexts edits;             // Windows-1251
+  std::vector<std::string> tables;   // file system encoding, as given
+  std::vector<std::string> outputs;  // one per table; "-" is standard output
+  std::string output_folder;         // the folder of the pages, made when missing; empty for none
+  std::size_t jobs = 0;              // tables converted at once; 0: one per core
   PageEncoding encoding = PageEncoding::kWindows1251;
-  bool escape = false;                   // <, >, & and " in field texts become entities
-  std::string shell;                     // for kCompletion
+  bool escape = false;  // <, >, & and " in field texts become entities
+  std::string shell;    // for kCompletion
 };
 
 // `to_cp1251` converts a text from the terminal's encoding. Reads the settings

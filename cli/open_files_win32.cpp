@@ -1,6 +1,6 @@
-#include "cli/open_files.h"
-
 #include <limits>
+
+#include "cli/open_files.h"
 
 namespace cli {
 

@@ -54,7 +54,8 @@ std::string ProgressLine::Text() const {
   }
   if (running == 0) return "";
   std::string text;
-  if (tables_.size() > 1) text = "[" + std::to_string(ended) + "/" + std::to_string(tables_.size()) + " done] ";
+  if (tables_.size() > 1)
+    text = "[" + std::to_string(ended) + "/" + std::to_string(tables_.size()) + " done] ";
   text += running == 1 ? tables_[last] : std::to_string(running) + " tables";
   return text + ": " + Count(done, total_known ? total : 0);
 }

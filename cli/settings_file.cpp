@@ -27,7 +27,8 @@ std::string ReadWhole(const std::string& path) {
                        " holds more than 1 MiB, too much to be a settings file");
     }
   }
-  if (std::ferror(file.get()) != 0) throw UsageError("cannot read the settings file " + path + ": " + std::strerror(errno));
+  if (std::ferror(file.get()) != 0)
+    throw UsageError("cannot read the settings file " + path + ": " + std::strerror(errno));
   return bytes;
 }
 
@@ -50,8 +51,8 @@ bool IsUtf8(const std::string& text) {
   return true;
 }
 
-std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(const std::string& path,
-                                                                  std::string (*to_cp1251)(const std::string&)) {
+std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(
+    const std::string& path, std::string (*to_cp1251)(const std::string&)) {
   std::string bytes = ReadWhole(path);
   const bool utf8 = IsUtf8(bytes);
   if (utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);

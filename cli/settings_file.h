@@ -17,8 +17,8 @@ namespace cli {
 // order mark is skipped), any other in the locale's encoding, converted by
 // `to_cp1251`. Gives (edit index, Windows-1251 text) in the file's order.
 // Throws UsageError naming the file, and the line where one is at fault.
-std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(const std::string& path,
-                                                                  std::string (*to_cp1251)(const std::string&));
+std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(
+    const std::string& path, std::string (*to_cp1251)(const std::string&));
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values
 // past U+10FFFF).

@@ -32,7 +32,8 @@ std::string TableInfo(table::TTable& table, bool terminal) {
   text += "indexes:\n";
   for (const auto& index : table.IndexDefs()) {
     const std::string name = index.name.empty() ? "(primary)" : shown(index.name);
-    const std::string key = index.options.expression && index.fields.empty() ? index.expression : index.fields;
+    const std::string key =
+        index.options.expression && index.fields.empty() ? index.expression : index.fields;
     text += "  " + name + "\t" + shown(key) + "\t" + OptionsText(index.options) + "\n";
   }
   text += "records: " + std::to_string(table.RecordCount()) + "\n";

@@ -27,7 +27,8 @@ bool IsCp1251(const std::string& codeset) { return codeset == "CP1251" || codese
 
 // Converts with iconv, putting '?' for each character that does not convert.
 // `skip` tells how many input bytes a bad character takes.
-std::string Iconv(const std::string& text, const char* from, const char* to, std::size_t (*skip)(const char*, std::size_t)) {
+std::string Iconv(const std::string& text, const char* from, const char* to,
+                  std::size_t (*skip)(const char*, std::size_t)) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return text;
   std::string out;

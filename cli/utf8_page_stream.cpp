@@ -9,7 +9,8 @@ namespace {
 // the first two lines are fixed too, so the first chunk holds it.
 constexpr std::string_view kDeclared =
     "<meta http-equiv=\"content-type\" content=\"text/html;charset=windows-1251\">\r\n";
-constexpr std::string_view kUtf8 = "<meta http-equiv=\"content-type\" content=\"text/html;charset=utf-8\">\r\n";
+constexpr std::string_view kUtf8 =
+    "<meta http-equiv=\"content-type\" content=\"text/html;charset=utf-8\">\r\n";
 
 }  // namespace
 

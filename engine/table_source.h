@@ -15,23 +15,23 @@ namespace engine {
 
 // The kind of a column, one per field class of the table component.
 enum class ColumnKind : uint8_t {
-  kText,        // Text
-  kInt16,       // 16-bit signed integer
-  kUInt16,      // 16-bit unsigned integer
-  kInt32,       // 32-bit integer (an unsigned one is read as signed)
-  kAutoInc,     // 32-bit integer of the auto-increment subtype
-  kInt64,       // 64-bit integer
-  kFloat,       // floating point
-  kMoney,       // floating point of the money subtype
-  kBcd,         // binary-coded decimal
-  kLogical,     // Logical
-  kDate,        // Date
-  kTime,        // Time
-  kTimestamp,   // date and time
-  kBytes,       // bytes, fixed length
-  kVarBytes,    // bytes, variable length
-  kBlob,        // blob; see BlobSubtype
-  kUnsupported, // a stored type the engine does not present: the column gets no field
+  kText,         // Text
+  kInt16,        // 16-bit signed integer
+  kUInt16,       // 16-bit unsigned integer
+  kInt32,        // 32-bit integer (an unsigned one is read as signed)
+  kAutoInc,      // 32-bit integer of the auto-increment subtype
+  kInt64,        // 64-bit integer
+  kFloat,        // floating point
+  kMoney,        // floating point of the money subtype
+  kBcd,          // binary-coded decimal
+  kLogical,      // Logical
+  kDate,         // Date
+  kTime,         // Time
+  kTimestamp,    // date and time
+  kBytes,        // bytes, fixed length
+  kVarBytes,     // bytes, variable length
+  kBlob,         // blob; see BlobSubtype
+  kUnsupported,  // a stored type the engine does not present: the column gets no field
 };
 
 enum class BlobSubtype : uint8_t {
@@ -64,8 +64,8 @@ struct IndexOptions {
 };
 
 struct IndexDescription {
-  std::string name;        // Windows-1251; empty for a Paradox primary index
-  std::string fields;      // key field names joined by ";" (empty for an expression index)
+  std::string name;    // Windows-1251; empty for a Paradox primary index
+  std::string fields;  // key field names joined by ";" (empty for an expression index)
   IndexOptions options;
   std::string expression;  // the key expression of an expression index
 };

@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!index.empty()) siblings[(flags & 2) ? ".CDX" : ".MDX"] = std::move(index);
   const bool foxpro = (flags & 4) != 0;
   const auto make = [&] {
-    return engine::dbase::OpenDbaseTable(engine::io::MemorySource(dbf, path), engine::io::MemorySiblings(path, siblings),
-                                         foxpro);
+    return engine::dbase::OpenDbaseTable(engine::io::MemorySource(dbf, path),
+                                         engine::io::MemorySiblings(path, siblings), foxpro);
   };
   fuzz_road::Walk(make, path);
   return 0;

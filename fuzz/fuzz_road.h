@@ -114,7 +114,8 @@ inline void Walk(const SourceMaker& make, const std::string& path) {
 
   const std::vector<engine::IndexDescription> indexes = table.IndexDefs();
   volatile std::size_t described = 0;
-  for (const auto& index : indexes) described = described + index.name.size() + index.fields.size() + index.expression.size();
+  for (const auto& index : indexes)
+    described = described + index.name.size() + index.fields.size() + index.expression.size();
 
   const auto reopen = [&] {
     table.Close();

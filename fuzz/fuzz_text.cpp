@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string path = "/fuzz/t.txt";
   const std::map<std::string, std::vector<unsigned char>> siblings{{".SCH", std::move(schema)}};
   const auto make = [&] {
-    return engine::text::OpenTextTable(engine::io::MemorySource(text, path), engine::io::MemorySiblings(path, siblings));
+    return engine::text::OpenTextTable(engine::io::MemorySource(text, path),
+                                       engine::io::MemorySiblings(path, siblings));
   };
   fuzz_road::Walk(make, path);
   return 0;

@@ -13,7 +13,7 @@ namespace {
 // The layouts of the codes: S the symbol, N the number; every other character
 // is written as it stands.
 constexpr const char* kPositive[] = {"SN", "NS", "S N", "N S"};
-constexpr const char* kNegative[] = {"(SN)", "-SN",  "S-N",  "SN-",  "(NS)",  "-NS",   "N-S",   "NS-",
+constexpr const char* kNegative[] = {"(SN)", "-SN",  "S-N",  "SN-",  "(NS)", "-NS",  "N-S",   "NS-",
                                      "-N S", "-S N", "N S-", "S N-", "S -N", "N- S", "(S N)", "(N S)"};
 
 // Windows currency decimals run 0..9; the cap only keeps a wild value from

@@ -26,8 +26,8 @@ void PutTwoDigits(unsigned n, bool pad, CellBuffer& out) {
   out.Put(static_cast<char>('0' + n % 10));
 }
 
-void PutStep(const DateStep& step, std::string_view pattern, const engine::Date& date, std::string_view separator,
-             CellBuffer& out) {
+void PutStep(const DateStep& step, std::string_view pattern, const engine::Date& date,
+             std::string_view separator, CellBuffer& out) {
   switch (step.kind) {
     case DateStep::kLiteral: out.Put(pattern.substr(step.offset, step.length)); return;
     case DateStep::kSeparator: out.Put(separator); return;
@@ -54,8 +54,8 @@ char* WriteTwoDigits(unsigned n, bool pad, char* p) {
   return p;
 }
 
-char* WriteStep(const DateStep& step, std::string_view pattern, const engine::Date& date, std::string_view separator,
-                char* p) {
+char* WriteStep(const DateStep& step, std::string_view pattern, const engine::Date& date,
+                std::string_view separator, char* p) {
   switch (step.kind) {
     case DateStep::kLiteral:
       std::memcpy(p, pattern.data() + step.offset, step.length);
@@ -148,7 +148,8 @@ void AppendDate(const engine::Date& date, const DatePattern& pattern, std::strin
   if (pattern.longest_ <= kDirectRoom) {
     char buf[kDirectRoom];
     char* p = buf;
-    for (const DateStep& step : pattern.steps_) p = WriteStep(step, pattern.pattern_, date, pattern.separator_, p);
+    for (const DateStep& step : pattern.steps_)
+      p = WriteStep(step, pattern.pattern_, date, pattern.separator_, p);
     text.append(buf, p);
     return;
   }
@@ -194,7 +195,8 @@ void AppendTime(uint32_t milliseconds, const ports::RegionalSettings& regional, 
 
 namespace {
 
-void AppendTimeUnlessMidnight(uint32_t milliseconds, const ports::RegionalSettings& regional, std::string& out) {
+void AppendTimeUnlessMidnight(uint32_t milliseconds, const ports::RegionalSettings& regional,
+                              std::string& out) {
   if (milliseconds % kMsPerDay < 1000) return;
   out += ' ';
   AppendTime(milliseconds, regional, out);

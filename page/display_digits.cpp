@@ -52,7 +52,8 @@ bool RoundAt(const Scientific& s, int decimals, bool exact, Digits& out) {
   if (keep < 0) return true;
   auto at = [&](int i) { return i < s.count ? s.digits[i] : '0'; };
   bool up = at(keep) >= '5';
-  if (!exact && at(keep) == '5' && std::all_of(s.digits + keep + 1, s.digits + s.count, [](char c) { return c == '0'; })) {
+  if (!exact && at(keep) == '5' &&
+      std::all_of(s.digits + keep + 1, s.digits + s.count, [](char c) { return c == '0'; })) {
     return false;
   }
   int n = std::min(keep, s.count);
@@ -75,7 +76,7 @@ bool RoundAt(const Scientific& s, int decimals, bool exact, Digits& out) {
   return true;
 }
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 constexpr double kFifteenDigits = 1e15;
 
@@ -163,7 +164,8 @@ Digits RoundDigitsByText(double magnitude, int decimals) {
   // Subnormals hold fewer digits than that reasoning needs.
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-  if (magnitude >= std::numeric_limits<double>::min() && RoundAt(Parse(buf, r.ptr), decimals, false, out)) return out;
+  if (magnitude >= std::numeric_limits<double>::min() && RoundAt(Parse(buf, r.ptr), decimals, false, out))
+    return out;
   // A double's exact decimal expansion has at most 767 significant digits.
   char exact[800];
   r = std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::scientific, 766);

@@ -58,15 +58,11 @@ void Append(const table::TField& field, const table::Value& value, const ports::
     case FieldClass::TWordField:
     case FieldClass::TIntegerField:
     case FieldClass::TAutoIncField:
-    case FieldClass::TLargeintField:
-      AppendInteger(OfWidth(c, value.integer), out);
-      return;
+    case FieldClass::TLargeintField: AppendInteger(OfWidth(c, value.integer), out); return;
     case FieldClass::TFloatField:
       display::AppendGeneralNumber(RealOf(value), display::OneChar(regional.decimal_separator), out);
       return;
-    case FieldClass::TCurrencyField:
-      display::AppendCurrency(RealOf(value), regional, out);
-      return;
+    case FieldClass::TCurrencyField: display::AppendCurrency(RealOf(value), regional, out); return;
     case FieldClass::TBCDField:
       display::AppendBcd(value.decimal, display::OneChar(regional.decimal_separator), out);
       return;
@@ -81,9 +77,7 @@ void Append(const table::TField& field, const table::Value& value, const ports::
         display::AppendDate(value.date, regional, out);
       }
       return;
-    case FieldClass::TTimeField:
-      display::AppendTime(value.milliseconds, regional, out);
-      return;
+    case FieldClass::TTimeField: display::AppendTime(value.milliseconds, regional, out); return;
     case FieldClass::TDateTimeField:
       if (pattern) {
         display::AppendTimestamp(value.date, value.milliseconds, *pattern, regional, out);
@@ -91,8 +85,7 @@ void Append(const table::TField& field, const table::Value& value, const ports::
         display::AppendTimestamp(value.date, value.milliseconds, regional, out);
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

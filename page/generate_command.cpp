@@ -10,20 +10,20 @@ namespace page {
 
 PageSettings SettingsFromEdits(const EditTexts& e) {
   PageSettings s;
-  s.Keywords = e[0];          // LE1
-  s.PageTitle = e[1];         // LE2
-  s.TableHeading = e[2];      // LE3
-  s.TableBackground = e[3];   // LE4
-  s.PageColor = e[4];         // LE5
-  s.BorderSize = e[5];        // LE6
-  s.BorderColor = e[6];       // LE7
-  s.TableAlign = e[7];        // LE8
-  s.CellPadding = e[8];       // LE9
-  s.CellSpacing = e[9];       // LE10
-  s.TableWidth = e[10];       // LE11
-  s.Author = e[11];           // LE12
-  s.PageBackground = e[12];   // LE13
-  s.TextColor = e[14];        // LE15
+  s.Keywords = e[0];         // LE1
+  s.PageTitle = e[1];        // LE2
+  s.TableHeading = e[2];     // LE3
+  s.TableBackground = e[3];  // LE4
+  s.PageColor = e[4];        // LE5
+  s.BorderSize = e[5];       // LE6
+  s.BorderColor = e[6];      // LE7
+  s.TableAlign = e[7];       // LE8
+  s.CellPadding = e[8];      // LE9
+  s.CellSpacing = e[9];      // LE10
+  s.TableWidth = e[10];      // LE11
+  s.Author = e[11];          // LE12
+  s.PageBackground = e[12];  // LE13
+  s.TextColor = e[14];       // LE15
   return s;
 }
 
@@ -74,7 +74,9 @@ void FailOutOfMemory(const Work& work) {
 
 }  // namespace
 
-std::unique_ptr<PageStream> OpenPageFile(const std::string& path) { return std::make_unique<PageFileStream>(path); }
+std::unique_ptr<PageStream> OpenPageFile(const std::string& path) {
+  return std::make_unique<PageFileStream>(path);
+}
 
 namespace {
 
@@ -127,7 +129,8 @@ void GenerateStreamed(GenerateComponents& c, const EditTexts& edits, const PageS
 }
 
 void Button1Click(GenerateComponents& components, const EditTexts& edits) {
-  GenerateWith(components, edits, [](const PageLines& lines, const std::string& path) { SavePage(lines, path); });
+  GenerateWith(components, edits,
+               [](const PageLines& lines, const std::string& path) { SavePage(lines, path); });
 }
 
 }  // namespace page

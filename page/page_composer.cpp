@@ -50,12 +50,12 @@ void OpeningLines(const PageSettings& s, PageLines& lines) {
   Line(lines, {"<meta name=\"generator\" content=\"Lumtabra 2.0\">"});
   Line(lines, {"<title>", s.PageTitle, "</title>"});
   Line(lines, {"</HEAD>"});
-  Line(lines, {"<BODY BGCOLOR=\"", s.PageColor, "\" text=\"", s.TextColor, "\" Background=\"", s.PageBackground,
-               "\">"});
+  Line(lines, {"<BODY BGCOLOR=\"", s.PageColor, "\" text=\"", s.TextColor, "\" Background=\"",
+               s.PageBackground, "\">"});
   Line(lines, {"<H1><Center>", s.TableHeading, "</Center></H1>"});
-  Line(lines, {"<table border=\"", s.BorderSize, "\" bordercolor=\"", s.BorderColor, "\" width=\"", s.TableWidth,
-               "\" cellpadding=\"", s.CellPadding, "\" cellspacing=\"", s.CellSpacing, "\" align=\"", s.TableAlign,
-               "\" background=\"", s.TableBackground, "\">"});
+  Line(lines, {"<table border=\"", s.BorderSize, "\" bordercolor=\"", s.BorderColor, "\" width=\"",
+               s.TableWidth, "\" cellpadding=\"", s.CellPadding, "\" cellspacing=\"", s.CellSpacing,
+               "\" align=\"", s.TableAlign, "\" background=\"", s.TableBackground, "\">"});
 }
 
 }  // namespace

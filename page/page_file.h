@@ -3,9 +3,10 @@
 // is whole and on disk.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -36,15 +37,15 @@ class PageFile {
   void CreateTemporary();
   void Discard() noexcept;
 
-  std::string path_;         // as given, for the messages
-  std::string target_;       // the file replaced: `path_` with symbolic links followed
-  std::string temp_;         // the new file; empty when writing straight to `target_`
+  std::string path_;    // as given, for the messages
+  std::string target_;  // the file replaced: `path_` with symbolic links followed
+  std::string temp_;    // the new file; empty when writing straight to `target_`
   int fd_ = -1;
-  int listing_ = -1;         // the new file's place among the temporaries a signal removes
+  int listing_ = -1;  // the new file's place among the temporaries a signal removes
   bool committed_ = false;
-  bool replaces_ = false;    // a former file is there; its owner goes on
-  off_t written_ = 0;        // bytes in the new file
-  off_t writeback_from_ = 0; // where the bytes not yet sent on to the disk begin
+  bool replaces_ = false;     // a former file is there; its owner goes on
+  off_t written_ = 0;         // bytes in the new file
+  off_t writeback_from_ = 0;  // where the bytes not yet sent on to the disk begin
 #if defined(_WIN32)
   unsigned long attributes_ = 0;  // the former file's, given to the new one
 #else
@@ -52,7 +53,7 @@ class PageFile {
   mode_t mode_ = 0;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
-  std::vector<std::pair<std::string, std::string>> attributes_;  // extended attributes, the ACL among them
+  std::vector<std::pair<std::string, std::string> > attributes_;  // extended attributes, the ACL among them
 #endif
 };
 

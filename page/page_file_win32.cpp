@@ -1,6 +1,6 @@
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,9 +33,9 @@ std::string FullPath(const std::string& path) {
 // trailing blanks, control characters and full stops.
 std::string SystemText(DWORD error) {
   wchar_t* wide = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                 reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
   std::string text;
   if (n > 0 && wide != nullptr) {
     const int bytes = WideCharToMultiByte(1251, 0, wide, static_cast<int>(n), nullptr, 0, "?", nullptr);
@@ -91,8 +91,9 @@ PageFile::PageFile(const std::string& path) : path_(path), target_(path) {
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) throw CreateError(path_, ERROR_ACCESS_DENIED);
     // Ask for the file itself, as emptying it in place would; a device holds
     // no former page to keep, so it is written directly.
-    HANDLE probe = CreateFileA(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE probe =
+        CreateFileA(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) throw CreateError(path_, GetLastError());
     if (GetFileType(probe) != FILE_TYPE_DISK) {
       fd_ = Descriptor(probe);

@@ -2,8 +2,8 @@
 
 #if defined(_WIN32)
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 void ShellExec(const char* path) {
   if (path == nullptr || *path == '\0') return;

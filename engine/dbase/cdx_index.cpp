@@ -104,7 +104,8 @@ class CdxFile : public IndexFile {
 
   // Walks the tree whose header starts at `header`: down the first entries to
   // the leftmost leaf, then along the right siblings.
-  void WalkTree(std::size_t header, bool with_keys, std::vector<LeafEntry>& out, std::vector<bool>& used) const {
+  void WalkTree(std::size_t header, bool with_keys, std::vector<LeafEntry>& out,
+                std::vector<bool>& used) const {
     view_.Check(header, kHeader);
     const std::size_t key_length = view_.U16LE(header + 12);
     if (key_length == 0 || 12 + key_length + 8 > kNode) throw DamagedIndex();

@@ -13,7 +13,9 @@ namespace {
 class DbaseCursor : public Cursor {
  public:
   DbaseCursor(std::shared_ptr<const TableData> table, std::shared_ptr<const std::vector<uint32_t>> order)
-      : t_(std::move(table)), order_(std::move(order)), buffers_(t_->columns.size()),
+      : t_(std::move(table)),
+        order_(std::move(order)),
+        buffers_(t_->columns.size()),
         released_(t_->header.header_length) {
     if (order_) floors_ = Floors(*order_);
   }
@@ -78,10 +80,8 @@ class DbaseCursor : public Cursor {
         const auto v = raw.empty() ? std::nullopt : LogicalValue(raw[0]);
         return v ? Value::Logical(*v) : Value::Null();
       }
-      case Decoding::kMemo:
-        return t_->memo.HoldsData(ReadMemoPointer(raw)) ? Value::Data() : Value::Null();
-      case Decoding::kVarBinary:
-        return StoredLength(f, raw) > 0 ? Value::Data() : Value::Null();
+      case Decoding::kMemo: return t_->memo.HoldsData(ReadMemoPointer(raw)) ? Value::Data() : Value::Null();
+      case Decoding::kVarBinary: return StoredLength(f, raw) > 0 ? Value::Data() : Value::Null();
       case Decoding::kLevel7Int: {
         const auto v = Level7Int(p);
         return v ? Value::Integer(*v) : Value::Null();
@@ -94,18 +94,14 @@ class DbaseCursor : public Cursor {
         const auto v = Level7Timestamp(p);
         return v ? Value::OfTimestamp(v->date, v->milliseconds) : Value::Null();
       }
-      case Decoding::kFoxInt:
-        return Value::Integer(FoxInt(p));
-      case Decoding::kFoxMoney:
-        return Value::Float(FoxMoney(p));
-      case Decoding::kFoxDouble:
-        return Value::Float(FoxDouble(p));
+      case Decoding::kFoxInt: return Value::Integer(FoxInt(p));
+      case Decoding::kFoxMoney: return Value::Float(FoxMoney(p));
+      case Decoding::kFoxDouble: return Value::Float(FoxDouble(p));
       case Decoding::kFoxDateTime: {
         const auto v = FoxDateTime(p);
         return v ? Value::OfTimestamp(v->date, v->milliseconds) : Value::Null();
       }
-      case Decoding::kNone:
-        break;
+      case Decoding::kNone: break;
     }
     return Value::Null();
   }

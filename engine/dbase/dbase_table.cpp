@@ -60,7 +60,8 @@ bool SameNameIn1251(std::string_view a, std::string_view b) {
     return c == 0xA8 ? static_cast<unsigned char>(0xB8) : c;  // Ё
   };
   return a.find('?') == std::string_view::npos &&
-         std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+         std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // A tag is a field index when its key, without an `alias->` prefix, names one

@@ -34,8 +34,8 @@ struct TableData {
   std::vector<Column> columns;
   std::vector<std::size_t> field_of_column;  // columns hide _NullFlags
   std::unique_ptr<IndexFile> index_file;
-  std::vector<IndexDescription> indexes;     // one per tag of index_file
-  std::vector<std::string> warnings;         // what was read with care, for the table's warnings()
+  std::vector<IndexDescription> indexes;  // one per tag of index_file
+  std::vector<std::string> warnings;      // what was read with care, for the table's warnings()
 
   const std::string& path() const { return data->path(); }
   // Record `n` (from 0, below header.records): always inside the file.

@@ -23,12 +23,23 @@ constexpr uint32_t kLevel7FirstDescriptor = 68;
 // byte"). dBASE II (0x02) has another header layout and is refused.
 bool KnownVersion(uint8_t v) {
   switch (v) {
-    case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32: case 0x43:
-    case 0x63: case 0x7B: case 0x83: case 0x8B: case 0x8C: case 0xCB: case 0xE5:
-    case 0xF5: case 0xFB:
-      return true;
-    default:
-      return false;
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0x43:
+    case 0x63:
+    case 0x7B:
+    case 0x83:
+    case 0x8B:
+    case 0x8C:
+    case 0xCB:
+    case 0xE5:
+    case 0xF5:
+    case 0xFB: return true;
+    default: return false;
   }
 }
 
@@ -38,10 +49,13 @@ Decoding DecodingOf(char type, int length, Dialect d) {
   auto sized = [length](int want, Decoding dec) { return length == want ? dec : Decoding::kNone; };
   switch (type) {
     case 'C': return Decoding::kCharacter;
-    case 'N': case 'F': return Decoding::kNumber;
+    case 'N':
+    case 'F': return Decoding::kNumber;
     case 'D': return Decoding::kDate;
     case 'L': return Decoding::kLogical;
-    case 'M': case 'G': case 'P': return Decoding::kMemo;
+    case 'M':
+    case 'G':
+    case 'P': return Decoding::kMemo;
     case 'B': return vfp ? sized(8, Decoding::kFoxDouble) : Decoding::kMemo;
     case 'W': return level7 ? Decoding::kNone : Decoding::kMemo;
     case 'Y': return level7 ? Decoding::kNone : sized(8, Decoding::kFoxMoney);

@@ -147,8 +147,14 @@ std::optional<Date> DateValue(std::string_view field) {
 
 std::optional<bool> LogicalValue(char stored) {
   switch (stored) {
-    case 'T': case 't': case 'Y': case 'y': return true;
-    case 'F': case 'f': case 'N': case 'n': return false;
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y': return true;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n': return false;
     default: return std::nullopt;
   }
 }
@@ -187,7 +193,9 @@ std::optional<Timestamp> FoxDateTime(const unsigned char* p) {
 
 int32_t FoxInt(const unsigned char* p) { return static_cast<int32_t>(U32LE(p)); }
 
-double FoxMoney(const unsigned char* p) { return static_cast<double>(static_cast<int64_t>(U64LE(p))) / 10000.0; }
+double FoxMoney(const unsigned char* p) {
+  return static_cast<double>(static_cast<int64_t>(U64LE(p))) / 10000.0;
+}
 
 double FoxDouble(const unsigned char* p) { return std::bit_cast<double>(U64LE(p)); }
 

@@ -13,12 +13,12 @@
 namespace engine::dbase {
 
 struct TagInfo {
-  std::string raw_name;        // in the table's code page
-  std::string raw_key;         // the key expression as stored
-  std::string raw_for;         // the FOR condition, empty when none
+  std::string raw_name;  // in the table's code page
+  std::string raw_key;   // the key expression as stored
+  std::string raw_for;   // the FOR condition, empty when none
   bool unique = false;
   bool descending = false;
-  bool filtered = false;       // has a FOR condition: holds only some records
+  bool filtered = false;  // has a FOR condition: holds only some records
 };
 
 // Thrown by a walk when the tag's tree is damaged; the table turns it into

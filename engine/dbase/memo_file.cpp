@@ -77,27 +77,28 @@ bool MemoFile::HoldsData(const MemoPointer& pointer) const {
   if (offset >= view.size()) return false;
   const auto at = static_cast<std::size_t>(offset);
   switch (layout_) {
-    case MemoLayout::kDbt3:
-      return view.U8(at) != kEndOfMemo;
+    case MemoLayout::kDbt3: return view.U8(at) != kEndOfMemo;
     case MemoLayout::kDbt4:
       if (view.Has(at, 8) && view.U32LE(at) == 0x0008FFFFu) return view.U32LE(at + 4) > 8;
       // A block without the dBASE IV signature: some writers put III-style
       // memos behind a IV-style header.
       return view.U8(at) != kEndOfMemo;
-    case MemoLayout::kFpt:
-      return view.Has(at, 8) && view.U32BE(at + 4) > 0;
+    case MemoLayout::kFpt: return view.Has(at, 8) && view.U32BE(at + 4) > 0;
   }
   return false;
 }
 
 MemoFile OpenMemoFile(uint8_t version, const io::SiblingFiles& siblings, std::string& trouble) {
   switch (version) {
-    case 0xF5: case 0x30: case 0x31: case 0x32:
-      return Opened(MemoLayout::kFpt, siblings, ".FPT", trouble);
-    case 0x83:
-      return Opened(MemoLayout::kDbt3, siblings, ".DBT", trouble);
-    case 0x8B: case 0x8C: case 0xCB: case 0x7B:
-      return Opened(MemoLayout::kDbt4, siblings, ".DBT", trouble);
+    case 0xF5:
+    case 0x30:
+    case 0x31:
+    case 0x32: return Opened(MemoLayout::kFpt, siblings, ".FPT", trouble);
+    case 0x83: return Opened(MemoLayout::kDbt3, siblings, ".DBT", trouble);
+    case 0x8B:
+    case 0x8C:
+    case 0xCB:
+    case 0x7B: return Opened(MemoLayout::kDbt4, siblings, ".DBT", trouble);
     default: {
       std::string fpt_why;
       auto fpt = OpenQuietly(siblings, ".FPT", fpt_why);

@@ -1,6 +1,5 @@
-#include "engine/io/byte_source.h"
-
 #include "engine/engine_error.h"
+#include "engine/io/byte_source.h"
 
 namespace engine::io {
 namespace {

@@ -1,8 +1,7 @@
-#include "engine/io/byte_source.h"
-
 #include <windows.h>
 
 #include "engine/engine_error.h"
+#include "engine/io/byte_source.h"
 #include "engine/io/mapped_file.h"
 
 namespace engine::io {

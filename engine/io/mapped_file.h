@@ -36,10 +36,8 @@ inline EngineError OpenError(OpenFailure failure, const std::string& path, bool 
     case OpenFailure::kMissing:
       return MakeError(is_table ? status::kNoSuchTable : status::kNoSuchFile,
                        is_table ? "Table does not exist." : "File does not exist.", label, path);
-    case OpenFailure::kDenied:
-      return MakeError(status::kPermissionDenied, "Permission denied.", label, path);
-    case OpenFailure::kOther:
-      break;
+    case OpenFailure::kDenied: return MakeError(status::kPermissionDenied, "Permission denied.", label, path);
+    case OpenFailure::kOther: break;
   }
   if (reason.empty()) return MakeError(status::kCannotOpen, "Cannot open file.", label, path);
   return EngineError(status::kCannotOpen, {"Cannot open file.", reason, PathLine(label, path)}, {path});

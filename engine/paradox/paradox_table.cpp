@@ -64,7 +64,8 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
   const std::string path = data->path();
   const bytes::ByteView file(data->bytes());
   Header header = ParseHeader(file, path, FileRole::kTable);
-  if (!header.keyed() && header.file_type != file_type::kUnkeyedTable) throw CorruptHeader(path, FileRole::kTable);
+  if (!header.keyed() && header.file_type != file_type::kUnkeyedTable)
+    throw CorruptHeader(path, FileRole::kTable);
   if (header.encrypted) {
     throw MakeError(status::kPasswordRequired, "Insufficient table rights for operation. Password required.",
                     "Table", path);
@@ -110,7 +111,8 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
   if (siblings) secondary = SecondaryIndex::Find(*table, *siblings);
   table->CheckUnchanged();
   for (const SecondaryIndex& s : secondary) indexes.push_back(s.description());
-  return std::make_unique<ParadoxTable>(std::move(table), std::move(indexes), std::move(secondary), has_primary);
+  return std::make_unique<ParadoxTable>(std::move(table), std::move(indexes), std::move(secondary),
+                                        has_primary);
 }
 
 }  // namespace engine::paradox

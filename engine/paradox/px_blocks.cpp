@@ -27,7 +27,8 @@ Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource
   }
   const uint64_t body = file.size() - header.header_size;
   // Blocks that start inside the file; the last may be cut short (read whole records only).
-  const uint64_t blocks_in_file = std::min<uint64_t>((body + header.block_size - 1) / header.block_size, 0xFFFF);
+  const uint64_t blocks_in_file =
+      std::min<uint64_t>((body + header.block_size - 1) / header.block_size, 0xFFFF);
   std::vector<bool> seen(blocks_in_file + 1, false);
   uint32_t number = header.first_block;
   while (number != 0) {
@@ -53,8 +54,8 @@ Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource
     const bool cut = count > available;
     count = std::min(count, available);
     if (count > 0) {
-      chain.blocks.push_back({static_cast<uint16_t>(number), static_cast<uint32_t>(start + 6),
-                              static_cast<uint32_t>(count)});
+      chain.blocks.push_back(
+          {static_cast<uint16_t>(number), static_cast<uint32_t>(start + 6), static_cast<uint32_t>(count)});
       chain.records += count;
     }
     if (cut && next != 0) {

@@ -35,7 +35,8 @@ inline constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
 // what was read; that costs only reading it from the file again.
 class PassedBlocks {
  public:
-  PassedBlocks(const io::ByteSource* source, uint32_t block_size) : source_(source), block_size_(block_size) {}
+  PassedBlocks(const io::ByteSource* source, uint32_t block_size)
+      : source_(source), block_size_(block_size) {}
   void Add(uint64_t block_start);
 
  private:

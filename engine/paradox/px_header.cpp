@@ -8,9 +8,9 @@ constexpr std::size_t kExtendedPart = 0x78;
 constexpr uint32_t kLevel4Marker = 0xFF00FF00;
 
 bool IsTableOrIndexData(uint8_t type) {
-  return type == file_type::kKeyedTable || type == file_type::kUnkeyedTable || type == file_type::kSecondary ||
-         type == file_type::kSecondaryMaintained || type == file_type::kComposite ||
-         type == file_type::kCompositeMaintained;
+  return type == file_type::kKeyedTable || type == file_type::kUnkeyedTable ||
+         type == file_type::kSecondary || type == file_type::kSecondaryMaintained ||
+         type == file_type::kComposite || type == file_type::kCompositeMaintained;
 }
 
 // A zero-terminated string that must end inside `limit`.
@@ -40,31 +40,23 @@ bool HasParadoxLayout(bytes::ByteView file) {
 
 uint16_t StoredLength(uint8_t type, uint8_t size) {
   switch (type) {
-    case field_type::kBcd:
-      return 17;
-    default:
-      return size;
+    case field_type::kBcd: return 17;
+    default: return size;
   }
 }
 
 int CodePageOfSortOrder(uint8_t sort_order) {
   switch (sort_order) {
-    case 0xC0:
-      return 866;
-    case 0x54:
-      return 850;
+    case 0xC0: return 866;
+    case 0x54: return 850;
     case 0xE6:
-    case 0x82:
-      return 865;
-    case 0x03:
-      return 936;
+    case 0x82: return 865;
+    case 0x03: return 936;
     case 0x11:
     case 0x62:
     case 0x4C:
-    case 0x40:
-      return 1252;
-    default:
-      return 437;
+    case 0x40: return 1252;
+    default: return 437;
   }
 }
 

@@ -18,10 +18,10 @@ namespace file_type {
 inline constexpr uint8_t kKeyedTable = 0;
 inline constexpr uint8_t kPrimaryIndex = 1;
 inline constexpr uint8_t kUnkeyedTable = 2;
-inline constexpr uint8_t kSecondary = 3;             // .Xnn, not maintained
-inline constexpr uint8_t kSecondaryMaintained = 5;   // .Xnn
-inline constexpr uint8_t kComposite = 6;             // .XGn, not maintained
-inline constexpr uint8_t kCompositeMaintained = 8;   // .XGn
+inline constexpr uint8_t kSecondary = 3;            // .Xnn, not maintained
+inline constexpr uint8_t kSecondaryMaintained = 5;  // .Xnn
+inline constexpr uint8_t kComposite = 6;            // .XGn, not maintained
+inline constexpr uint8_t kCompositeMaintained = 8;  // .XGn
 }  // namespace file_type
 
 // Field type codes of the descriptors.
@@ -51,10 +51,10 @@ inline constexpr uint8_t kLevel7Version = 12;
 
 struct FieldSpec {
   uint8_t type = 0;
-  uint8_t size_byte = 0;   // the stored length, except for BCD: the number of decimals
-  uint16_t length = 0;     // bytes in the record
-  uint32_t offset = 0;     // from the record's start
-  std::string_view name;   // the stored bytes, table code page
+  uint8_t size_byte = 0;  // the stored length, except for BCD: the number of decimals
+  uint16_t length = 0;    // bytes in the record
+  uint32_t offset = 0;    // from the record's start
+  std::string_view name;  // the stored bytes, table code page
 };
 
 struct Header {
@@ -67,7 +67,7 @@ struct Header {
   uint8_t version = 0;
   uint16_t key_fields = 0;
   uint8_t sort_order = 0;
-  int code_page = 0;             // 0 when the bytes pass unchanged
+  int code_page = 0;  // 0 when the bytes pass unchanged
   bool encrypted = false;
   uint8_t first_indexed_field = 0;  // byte 0x15 of an index file
   uint8_t index_flags = 0;          // byte 0x55 of an index file

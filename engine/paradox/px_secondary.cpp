@@ -26,7 +26,8 @@ int HexDigit(char c) {
 // ".X0C" -> single 12, ".XG3" -> composite 3; the extensions come upper-cased.
 std::optional<Candidate> ParseExtension(const std::string& ext) {
   if (ext.size() == 4 && ext[0] == '.' && ext[1] == 'X') {
-    if (ext[2] == 'G' && HexDigit(ext[3]) >= 0) return Candidate{ext, true, static_cast<unsigned>(HexDigit(ext[3]))};
+    if (ext[2] == 'G' && HexDigit(ext[3]) >= 0)
+      return Candidate{ext, true, static_cast<unsigned>(HexDigit(ext[3]))};
     const int hi = HexDigit(ext[2]);
     const int lo = HexDigit(ext[3]);
     if (hi >= 0 && lo >= 0) return Candidate{ext, false, static_cast<unsigned>(hi * 16 + lo)};
@@ -155,7 +156,8 @@ class KeyTable {
   };
 
   bool Same(const Slot& slot, uint64_t h, const unsigned char* key) const {
-    return slot.check == static_cast<uint32_t>(h >> 32) && CompareKey(table_ + slot.offset, key, key_, fold_) == 0;
+    return slot.check == static_cast<uint32_t>(h >> 32) &&
+           CompareKey(table_ + slot.offset, key, key_, fold_) == 0;
   }
 
   const unsigned char* table_;
@@ -167,9 +169,9 @@ class KeyTable {
 
 // The table's records, addressable by ordinal, block and slot.
 struct RecordMap {
-  std::vector<uint32_t> offsets;           // by ordinal in chain order
-  std::vector<uint32_t> first_ordinal;     // by chain position
-  std::vector<int32_t> chain_position;     // by block number, -1 when off the chain
+  std::vector<uint32_t> offsets;        // by ordinal in chain order
+  std::vector<uint32_t> first_ordinal;  // by chain position
+  std::vector<int32_t> chain_position;  // by block number, -1 when off the chain
 
   explicit RecordMap(const TableData& t) : chain_position(0x10000, -1) {
     offsets.reserve(t.chain.records);
@@ -177,7 +179,8 @@ struct RecordMap {
       const DataBlock& block = t.chain.blocks[b];
       first_ordinal.push_back(static_cast<uint32_t>(offsets.size()));
       chain_position[block.number] = static_cast<int32_t>(b);
-      for (uint32_t s = 0; s < block.count; ++s) offsets.push_back(block.first_record + s * t.header.record_size);
+      for (uint32_t s = 0; s < block.count; ++s)
+        offsets.push_back(block.first_record + s * t.header.record_size);
     }
     blocks = &t.chain.blocks;
     header_size = t.header.header_size;
@@ -243,8 +246,8 @@ bool SecondaryIndex::Describe(const TableData& table) {
     return false;
   }
   const uint8_t type = header_.file_type;
-  if (type != file_type::kSecondary && type != file_type::kSecondaryMaintained && type != file_type::kComposite &&
-      type != file_type::kCompositeMaintained) {
+  if (type != file_type::kSecondary && type != file_type::kSecondaryMaintained &&
+      type != file_type::kComposite && type != file_type::kCompositeMaintained) {
     return false;
   }
   maintained_ = type == file_type::kSecondaryMaintained || type == file_type::kCompositeMaintained;
@@ -279,7 +282,8 @@ bool SecondaryIndex::Describe(const TableData& table) {
     for (std::size_t k = 0; k < key_fields; ++k) {
       if (!SameField(table.header.fields[k], header_.fields[m + k])) out_of_date_ = true;
     }
-  } else if (header_.fields[m].length != 4 || header_.fields[m + 1].length != 2 || header_.fields[m + 2].length != 2) {
+  } else if (header_.fields[m].length != 4 || header_.fields[m + 1].length != 2 ||
+             header_.fields[m + 2].length != 2) {
     return false;
   }
 
@@ -291,7 +295,7 @@ bool SecondaryIndex::Describe(const TableData& table) {
   }
   description_.fields = joined;
   description_.name = composite && !header_.index_name.empty() ? table.converter.Convert(header_.index_name)
-                                                              : table.columns[fields_.front()].name;
+                                                               : table.columns[fields_.front()].name;
   description_.options.case_insensitive = (header_.index_flags & 0x01) != 0;
   description_.options.descending = descending;
   description_.options.unique = (header_.index_flags & 0x20) != 0;

@@ -139,26 +139,19 @@ Value DecodeField(const FieldSpec& field, ColumnKind kind, std::span<const unsig
       context.converter->Append(text, buffer);
       return Value::Text(buffer);
     }
-    case ColumnKind::kBlob:
-      return DecodeBlob(raw, context);
-    case ColumnKind::kBytes:
-      return AllZero(raw) ? Value::Null() : Value::Data();
-    case ColumnKind::kBcd:
-      return DecodeBcd(field, raw);
-    default:
-      break;
+    case ColumnKind::kBlob: return DecodeBlob(raw, context);
+    case ColumnKind::kBytes: return AllZero(raw) ? Value::Null() : Value::Data();
+    case ColumnKind::kBcd: return DecodeBcd(field, raw);
+    default: break;
   }
   if (AllZero(raw)) return Value::Null();
   switch (kind) {
     case ColumnKind::kInt16:
     case ColumnKind::kInt32:
-    case ColumnKind::kAutoInc:
-      return Value::Integer(FlippedInteger(raw));
+    case ColumnKind::kAutoInc: return Value::Integer(FlippedInteger(raw));
     case ColumnKind::kFloat:
-    case ColumnKind::kMoney:
-      return Value::Float(FlippedDouble(raw));
-    case ColumnKind::kLogical:
-      return Value::Logical((raw[0] ^ 0x80) != 0);
+    case ColumnKind::kMoney: return Value::Float(FlippedDouble(raw));
+    case ColumnKind::kLogical: return Value::Logical((raw[0] ^ 0x80) != 0);
     case ColumnKind::kDate: {
       Date d;
       return DateOfDay(FlippedInteger(raw), d) ? Value::OfDate(d) : Value::Null();
@@ -177,8 +170,7 @@ Value DecodeField(const FieldSpec& field, ColumnKind kind, std::span<const unsig
       if (!DateOfDay(ms / kMsPerDay, d)) return Value::Null();
       return Value::OfTimestamp(d, static_cast<uint32_t>(ms % kMsPerDay));
     }
-    default:
-      return Value::Null();
+    default: return Value::Null();
   }
 }
 

@@ -17,16 +17,31 @@ struct Driver {
 // Short names of the language drivers; the same names that Paradox headers carry
 // (docs/formats/text-tables.md lists where each comes from).
 constexpr std::array kDrivers{
-    Driver{"ASCII", 437},     Driver{"INTL", 437},      Driver{"INTL850", 850},
-    Driver{"NORDAN", 865},    Driver{"NORDAN40", 865},  Driver{"SWEDFIN", 437},
-    Driver{"CYRR", 866},      Driver{"ANCYRR", 1251},   Driver{"CHINA", 936},
-    Driver{"TAIWAN", 950},    Driver{"HANGUL", 949},    Driver{"JAPAN", 932},
-    Driver{"ANSII850", 1252}, Driver{"ANSIINTL", 1252}, Driver{"ANSISWFN", 1252},
-    Driver{"ANSINOR4", 1252}, Driver{"DBWINUS0", 1252}, Driver{"DBWINWE0", 1252},
-    Driver{"DB437US0", 437},  Driver{"DB850US0", 850},  Driver{"DB866RU0", 866},
+    Driver{"ASCII", 437},
+    Driver{"INTL", 437},
+    Driver{"INTL850", 850},
+    Driver{"NORDAN", 865},
+    Driver{"NORDAN40", 865},
+    Driver{"SWEDFIN", 437},
+    Driver{"CYRR", 866},
+    Driver{"ANCYRR", 1251},
+    Driver{"CHINA", 936},
+    Driver{"TAIWAN", 950},
+    Driver{"HANGUL", 949},
+    Driver{"JAPAN", 932},
+    Driver{"ANSII850", 1252},
+    Driver{"ANSIINTL", 1252},
+    Driver{"ANSISWFN", 1252},
+    Driver{"ANSINOR4", 1252},
+    Driver{"DBWINUS0", 1252},
+    Driver{"DBWINWE0", 1252},
+    Driver{"DB437US0", 437},
+    Driver{"DB850US0", 850},
+    Driver{"DB866RU0", 866},
     // Not driver names, but what people write: the Windows code page of the
     // machines these tables come from (Russian Windows) and the DOS one.
-    Driver{"ANSI", 1251},     Driver{"OEM", 866},
+    Driver{"ANSI", 1251},
+    Driver{"OEM", 866},
 };
 
 // "1251", "CP1251", "WINDOWS-1251", "IBM866".

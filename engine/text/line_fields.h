@@ -10,7 +10,7 @@
 namespace engine::text {
 
 struct RawField {
-  std::string_view text;      // between the delimiters when it had them
+  std::string_view text;            // between the delimiters when it had them
   bool doubled_delimiters = false;  // holds "" for one delimiter, to be undone
 };
 

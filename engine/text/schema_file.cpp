@@ -81,12 +81,10 @@ std::optional<FieldType> ParseType(std::string_view name) {
     FieldType type;
   };
   static constexpr Named kTypes[] = {
-      {"CHAR", FieldType::kChar},       {"FLOAT", FieldType::kFloat},
-      {"NUMBER", FieldType::kNumber},   {"SHORT", FieldType::kNumber},
-      {"LONGINT", FieldType::kLongInt}, {"INT64", FieldType::kInt64},
-      {"BOOL", FieldType::kBool},       {"DATE", FieldType::kDate},
-      {"TIME", FieldType::kTime},       {"TIMESTAMP", FieldType::kTimestamp},
-      {"MEMO", FieldType::kMemo},
+      {"CHAR", FieldType::kChar},           {"FLOAT", FieldType::kFloat},     {"NUMBER", FieldType::kNumber},
+      {"SHORT", FieldType::kNumber},        {"LONGINT", FieldType::kLongInt}, {"INT64", FieldType::kInt64},
+      {"BOOL", FieldType::kBool},           {"DATE", FieldType::kDate},       {"TIME", FieldType::kTime},
+      {"TIMESTAMP", FieldType::kTimestamp}, {"MEMO", FieldType::kMemo},
   };
   const std::string upper = io::UpperAscii(std::string(name));
   for (const Named& t : kTypes) {
@@ -221,7 +219,8 @@ class Parser {
   void LayOutFixed() {
     auto& fields = schema_.fields;
     const bool no_offsets =
-        fields.size() > 1 && std::all_of(fields.begin(), fields.end(), [](const FieldSpec& f) { return f.offset == 0; });
+        fields.size() > 1 &&
+        std::all_of(fields.begin(), fields.end(), [](const FieldSpec& f) { return f.offset == 0; });
     int64_t next = 0;
     for (FieldSpec& f : fields) {
       if (no_offsets) f.offset = next;

@@ -29,7 +29,9 @@ class LineSplitter {
   // The 1-based number of the line Next() gave last.
   int number() const { return number_; }
   // Where that line starts in the text.
-  std::size_t offset_of(std::string_view line) const { return static_cast<std::size_t>(line.data() - text_.data()); }
+  std::size_t offset_of(std::string_view line) const {
+    return static_cast<std::size_t>(line.data() - text_.data());
+  }
 
  private:
   static std::string_view WithoutEndMark(std::string_view text) {

@@ -185,8 +185,8 @@ bool TextCursor::Next() {
   if (schema.layout == Layout::kFixed) {
     if (static_cast<int64_t>(line.size()) < schema.fixed_length) {
       throw DataError(table_.path(), r.line,
-                      "The line holds " + std::to_string(line.size()) + " characters; the fixed layout needs " +
-                          std::to_string(schema.fixed_length) + ".");
+                      "The line holds " + std::to_string(line.size()) +
+                          " characters; the fixed layout needs " + std::to_string(schema.fixed_length) + ".");
     }
     CutFixed(line, schema, fields_);
   } else {
@@ -240,7 +240,9 @@ Value TextCursor::Get(std::size_t column) {
     case ColumnKind::kInt64: {
       const auto v = ParseInteger(raw.text);
       if (!v) return Value::Null();
-      const int64_t limit = kind == ColumnKind::kInt16 ? INT16_MAX : kind == ColumnKind::kInt32 ? INT32_MAX : INT64_MAX;
+      const int64_t limit = kind == ColumnKind::kInt16   ? INT16_MAX
+                            : kind == ColumnKind::kInt32 ? INT32_MAX
+                                                         : INT64_MAX;
       // A number the column cannot hold is not shown wrapped round.
       if (*v > limit || *v < -limit - 1) return Value::Null();
       return Value::Integer(*v);
@@ -261,8 +263,7 @@ Value TextCursor::Get(std::size_t column) {
       const auto v = ParseTimestamp(raw.text);
       return v ? Value::OfTimestamp(v->date, v->milliseconds) : Value::Null();
     }
-    default:
-      return Value::Null();
+    default: return Value::Null();
   }
 }
 

@@ -9,8 +9,9 @@ namespace platform {
 namespace {
 
 // The Windows negative currency layouts, by code.
-constexpr std::string_view kWindowsNegative[] = {"(SN)", "-SN",  "S-N",  "SN-",  "(NS)",  "-NS",   "N-S",   "NS-",
-                                                 "-N S", "-S N", "N S-", "S N-", "S -N", "N- S", "(S N)", "(N S)"};
+constexpr std::string_view kWindowsNegative[] = {"(SN)", "-SN",  "S-N",   "SN-",  "(NS)", "-NS",
+                                                 "N-S",  "NS-",  "-N S",  "-S N", "N S-", "S N-",
+                                                 "S -N", "N- S", "(S N)", "(N S)"};
 
 // The POSIX layouts of a negative amount, by [cs_precedes][sign_posn][sep_by_space]:
 // sign_posn 0 parenthesises, 1 puts the sign first, 2 last, 3 just before the
@@ -40,7 +41,7 @@ bool HasBlank(std::string_view layout) { return layout.find(' ') != std::string_
 // One conversion of a strftime format: flags, width and E/O modifiers skipped.
 struct Conversion {
   char letter = 0;
-  bool no_padding = false;  // "-" or "_"
+  bool no_padding = false;    // "-" or "_"
   bool zero_padding = false;  // "0"
 };
 
@@ -90,7 +91,8 @@ void AppendDateLiteral(std::string_view text, bool slash_is_separator, std::stri
     const char lower = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
     if (ch == '\'') {
       pattern += "\"'\"";
-    } else if (lower == 'd' || lower == 'm' || lower == 'y' || ch == '"' || (ch == '/' && !slash_is_separator)) {
+    } else if (lower == 'd' || lower == 'm' || lower == 'y' || ch == '"' ||
+               (ch == '/' && !slash_is_separator)) {
       pattern += '\'';
       pattern += ch;
       pattern += '\'';
@@ -121,7 +123,8 @@ int PositiveCurrencyCode(int cs_precedes, int sep_by_space) {
 }
 
 int NegativeCurrencyCode(int cs_precedes, int sep_by_space, int sign_posn) {
-  if (cs_precedes == CHAR_MAX || sep_by_space < 0 || sep_by_space > 2 || sign_posn < 0 || sign_posn > 4) return 0;
+  if (cs_precedes == CHAR_MAX || sep_by_space < 0 || sep_by_space > 2 || sign_posn < 0 || sign_posn > 4)
+    return 0;
   const std::string_view posix = kPosixNegative[cs_precedes ? 1 : 0][sign_posn][sep_by_space];
   // Windows has one code for each order with a blank and one without, so the
   // order and the presence of a blank pick exactly one.
@@ -206,7 +209,8 @@ ShortDate ShortDateFromPosix(std::string_view d_fmt) {
   }
   if (dropped_weekday) {
     // What stood beside a weekday at either end joins nothing any more.
-    if (merged.front().kind == Kind::kLiteral) merged.front().text.erase(0, merged.front().text.find_first_not_of(' '));
+    if (merged.front().kind == Kind::kLiteral)
+      merged.front().text.erase(0, merged.front().text.find_first_not_of(' '));
     if (merged.back().kind == Kind::kLiteral) {
       const std::size_t last = merged.back().text.find_last_not_of(' ');
       merged.back().text.erase(last == std::string::npos ? 0 : last + 1);
@@ -249,7 +253,8 @@ LongTime LongTimeFromPosix(std::string_view t_fmt, std::string_view t_fmt_ampm) 
     const bool padded_by_default = c.letter == 'H' || c.letter == 'I';
     out.hours_leading_zero = padded_by_default ? !c.no_padding : c.zero_padding;
     const std::size_t next = format.find('%', i);
-    const std::string_view between = std::string_view(format).substr(i, next == std::string::npos ? next : next - i);
+    const std::string_view between =
+        std::string_view(format).substr(i, next == std::string::npos ? next : next - i);
     Conversion after;
     if (next != std::string::npos) ReadConversion(format, next, after);
     if (after.letter == 'M' && !between.empty()) out.separator = std::string(between.substr(0, 1));

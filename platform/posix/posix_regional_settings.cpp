@@ -94,7 +94,8 @@ ports::RegionalSettings ReadCurrent() {
   if (!date.pattern.empty()) s.short_date_format = date.pattern;
   if (!date.separator.empty()) s.date_separator = date.separator;
 
-  const LongTime time = LongTimeFromPosix(text.ToCp1251(nl_langinfo(T_FMT)), text.ToCp1251(nl_langinfo(T_FMT_AMPM)));
+  const LongTime time =
+      LongTimeFromPosix(text.ToCp1251(nl_langinfo(T_FMT)), text.ToCp1251(nl_langinfo(T_FMT_AMPM)));
   if (time.found_hour) {
     s.clock_24_hour = time.clock_24_hour;
     s.hours_leading_zero = time.hours_leading_zero;

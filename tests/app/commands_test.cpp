@@ -1,8 +1,8 @@
 // The generate and view commands driven through the window, on real table files,
 // with scripted dialogs and recorded boxes in place of the user.
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -27,7 +27,8 @@ using testing_support::TestApplication;
 
 // "Число записей в таблице равно " and "Количество записей" in Windows-1251.
 const std::string kCountText =
-    "\xD7\xE8\xF1\xEB\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9 \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5 \xF0\xE0\xE2\xED\xEE ";
+    "\xD7\xE8\xF1\xEB\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9 \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5 "
+    "\xF0\xE0\xE2\xED\xEE ";
 const std::string kCountCaption = "\xCA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9";
 const std::string kClosed = "Table1: Cannot perform this operation on a closed dataset.";
 
@@ -46,8 +47,7 @@ class CommandsTest : public ::testing::Test {
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     table_ = dir_.Path("names.dbf");
-    dir_.Write("names.dbf",
-               DbfBuilder(0x03, {{"NAME", 'C', 10}}).Record({"Alpha"}).Record({"Beta"}).Build());
+    dir_.Write("names.dbf", DbfBuilder(0x03, {{"NAME", 'C', 10}}).Record({"Alpha"}).Record({"Beta"}).Build());
   }
   void TearDown() override {
     form_.reset();

@@ -1,8 +1,8 @@
 // Real tables through the window: the page the generate command writes and the
 // count the view command shows must agree, record for record.
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <filesystem>
 #include <memory>
 
@@ -29,7 +29,8 @@ class NoShell : public ports::ShellOpen {
 
 std::size_t CountRows(const std::string& page) {
   std::size_t rows = 0;
-  for (std::size_t at = page.find("<tr>\r\n"); at != std::string::npos; at = page.find("<tr>\r\n", at + 1)) ++rows;
+  for (std::size_t at = page.find("<tr>\r\n"); at != std::string::npos; at = page.find("<tr>\r\n", at + 1))
+    ++rows;
   return rows;
 }
 
@@ -44,7 +45,8 @@ TEST(CorpusWindow, PageRowsAgreeWithTheViewedCount) {
   };
   // "Число записей в таблице равно " in Windows-1251.
   const std::string count_text =
-      "\xD7\xE8\xF1\xEB\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9 \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5 \xF0\xE0\xE2\xED\xEE ";
+      "\xD7\xE8\xF1\xEB\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9 \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5 "
+      "\xF0\xE0\xE2\xED\xEE ";
   int ran = 0;
   for (const char* name : tables) {
     SCOPED_TRACE(name);

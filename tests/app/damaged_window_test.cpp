@@ -1,9 +1,9 @@
 // Damaged tables through the window: each generate run shows the engine's
 // message in the error box and writes no page, the edits keep what was typed,
 // and the same window then makes the page of the sound table.
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <array>
 #include <deque>
 #include <filesystem>
@@ -37,7 +37,8 @@ constexpr const char* kStale = "Index is out of date.";
 
 // "Число записей в таблице равно " in Windows-1251.
 const std::string kCountText =
-    "\xD7\xE8\xF1\xEB\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9 \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5 \xF0\xE0\xE2\xED\xEE ";
+    "\xD7\xE8\xF1\xEB\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9 \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5 "
+    "\xF0\xE0\xE2\xED\xEE ";
 
 void Put32(Bytes& b, std::size_t at, uint32_t v) {
   for (std::size_t i = 0; i < 4; ++i) b.at(at + i) = static_cast<unsigned char>(v >> (8 * i));
@@ -67,7 +68,8 @@ struct Case {
 // at 2048 and an inner root at page 10; f.cdx has its first leaf at 2048; T.DB
 // and T.X02 have their third block at 4096.
 const Case kCases[] = {
-    {"dbf cut inside its header", reliability::DbaseFixture, Cut("t.dbf", 31), "", kHeader, "Table: t.dbf", 3},
+    {"dbf cut inside its header", reliability::DbaseFixture, Cut("t.dbf", 31), "", kHeader, "Table: t.dbf",
+     3},
     {"db empty", reliability::ParadoxFixture, Cut("T.DB", 0), "", kHeader, "Table: T.DB", 5},
     {"db record size not the fields' sum", reliability::ParadoxFixture,
      [](TableFiles& t) { t.files.at("T.DB").at(0) = 24; }, "", kHeader, "Table: T.DB", 5},
@@ -77,8 +79,8 @@ const Case kCases[] = {
      [](TableFiles& t) { Put32(t.files.at("t.mdx"), 5120 + 8, 10); }, "NAME", kIndex, "File: t.mdx", 3},
     {"mdx root pointing at its tag header", reliability::DbaseFixture,
      [](TableFiles& t) { Put32(t.files.at("t.mdx"), 2048, 4); }, "NAME", kIndex, "File: t.mdx", 3},
-    {"dbf cut after its first record, index asked", reliability::DbaseFixture, Cut("t.dbf", 153), "NAME", kStale,
-     "File: t.mdx", 3},
+    {"dbf cut after its first record, index asked", reliability::DbaseFixture, Cut("t.dbf", 153), "NAME",
+     kStale, "File: t.mdx", 3},
     {"cdx leaf whose right sibling is itself", reliability::FoxFixture,
      [](TableFiles& t) { Put32(t.files.at("f.cdx"), 2048 + 8, 2048); }, "NAME", kIndex, "File: f.cdx", 3},
     {"x02 chain cycles", reliability::ParadoxFixture, [](TableFiles& t) { t.files.at("T.X02").at(4096) = 1; },
@@ -131,7 +133,8 @@ TEST(DamagedWindow, EachDamageShowsItsMessageAndTheWindowMakesTheNextPage) {
     // Each text of the report on its own line; the last one ends in a letter
     // of the path, so the box adds its full stop.
     const auto colon = c.named.find(": ") + 2;
-    EXPECT_EQ(text, c.first_line + "\r\n" + c.named.substr(0, colon) + damaged_dir.Path(c.named.substr(colon)) + ".");
+    EXPECT_EQ(text, c.first_line + "\r\n" + c.named.substr(0, colon) +
+                        damaged_dir.Path(c.named.substr(colon)) + ".");
     EXPECT_EQ(w.errors.shown[0].caption, "Lumtabra");
     EXPECT_EQ(w.errors.shown[0].icon, ports::MessageIcon::kError);
     EXPECT_EQ(w.save.executions, 0) << "the save dialog comes only after a whole page";
@@ -161,7 +164,8 @@ TEST(DamagedWindow, MutatedTablesEndInAMessageOrAPage) {
   const struct {
     TableFiles (*fixture)();
     const char* sort;
-  } fixtures[] = {{reliability::DbaseFixture, "NAME"}, {reliability::FoxFixture, "NAME"},
+  } fixtures[] = {{reliability::DbaseFixture, "NAME"},
+                  {reliability::FoxFixture, "NAME"},
                   {reliability::ParadoxFixture, "Name"}};
   for (int round = 0; round < 40; ++round) {
     for (const auto& f : fixtures) {
@@ -192,7 +196,8 @@ TEST(DamagedWindow, MutatedTablesEndInAMessageOrAPage) {
         EXPECT_EQ(w.save.executions, 1);
         EXPECT_TRUE(std::filesystem::exists(damaged_page));
       }
-      for (std::size_t i = 0; i < w.edits.size(); ++i) EXPECT_EQ(w.edits[i]->text(), Window::Typed(i, f.sort));
+      for (std::size_t i = 0; i < w.edits.size(); ++i)
+        EXPECT_EQ(w.edits[i]->text(), Window::Typed(i, f.sort));
       w.Generate();
       ASSERT_EQ(w.errors.shown.size(), failed ? 1u : 0u) << w.errors.shown.back().text;
       // A failed run left its save answer queued, so the sound page takes it.

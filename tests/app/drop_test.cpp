@@ -1,12 +1,12 @@
 // A table handed to the window, dropped on it or named at start-up, is what the
 // next generate command's open dialog offers; the command still asks.
+#include <gtest/gtest.h>
+
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "app/tlumtabra.h"
@@ -103,7 +103,8 @@ TEST_F(DropTest, OnlyALocalFileIsTaken) {
 TEST_F(DropTest, AnOfferedTableIsMadeAbsoluteWithTheFilterThatListsIt) {
   const QString here = QDir::currentPath();
   QDir::setCurrent(Q(dir_.path().string()));
-  const std::pair<const char*, int> cases[] = {{"a.db", 1}, {"A.DB", 1}, {"b.dbf", 2}, {"c.txt", 3}, {"d", 3}};
+  const std::pair<const char*, int> cases[] = {
+      {"a.db", 1}, {"A.DB", 1}, {"b.dbf", 2}, {"c.txt", 3}, {"d", 3}};
   for (const auto& [name, filter] : cases) {
     form_->OfferTable(name);
     EXPECT_EQ(form_->OpenDialog1.FileName, dir_.Path(name));

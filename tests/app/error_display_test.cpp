@@ -1,7 +1,7 @@
-#include <QPushButton>
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QTest>
 #include <stdexcept>
 
 #include "app/lumtabra_application.h"

@@ -1,10 +1,11 @@
 // The Qt file dialogs as the generate command meets them: a runner plays the
 // user on the real (non-native) dialog.
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
-#include <gtest/gtest.h>
 
 #include "app/qt_file_dialog.h"
 #include "tests/app/test_app.h"

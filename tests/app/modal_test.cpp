@@ -1,6 +1,8 @@
 // The window with its own Qt dialogs, boxes and opener: each modal dialog is
 // answered from a timer as a user would answer it, and ShellExec starts a
 // stand-in xdg-open placed first on PATH.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -9,8 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -81,7 +81,9 @@ class ModalTest : public ::testing::Test {
     const char* path = std::getenv("PATH");
     old_path_ = path != nullptr ? path : "";
     setenv("PATH", (dir_.path().string() + ":" + old_path_).c_str(), 1);
-    dir_.Write("t.dbf", DbfBuilder(0x03, {{"NAME", 'C', 8}}).Record({"one"}).Record({"two"}).Record({"three"}).Build());
+    dir_.Write(
+        "t.dbf",
+        DbfBuilder(0x03, {{"NAME", 'C', 8}}).Record({"one"}).Record({"two"}).Record({"three"}).Build());
 
     form_ = std::make_unique<TLumtabra>();
     form_->show();
@@ -127,7 +129,8 @@ TEST_F(ModalTest, GenerateAndViewThroughTheRealDialogsBoxAndOpener) {
   EXPECT_TRUE(seen.blocks_window);
   EXPECT_EQ(Opened(), page + "\n");
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form_->Button2; }, 2000))
-      << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "no active window");
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
+                                       : "no active window");
 }
 
 TEST_F(ModalTest, AnErrorShowsInTheCriticalBoxAndTheWindowGoesOn) {

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -7,8 +9,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "app/qt_text.h"
@@ -55,7 +55,8 @@ TEST_F(WindowTest, OpensAtItsDesignedPlaceWithCaptionFocusAndEmptyEdits) {
   EXPECT_EQ(form_->windowTitle(), "Lumtabra 2.0");
   EXPECT_EQ(form_->windowHandle()->title(), "Lumtabra 2.0");
   EXPECT_EQ(QApplication::applicationName(), "Lumtabra");
-  EXPECT_TRUE(QApplication::applicationDisplayName() == "Lumtabra" || QApplication::applicationDisplayName().isEmpty());
+  EXPECT_TRUE(QApplication::applicationDisplayName() == "Lumtabra" ||
+              QApplication::applicationDisplayName().isEmpty());
   EXPECT_EQ(QApplication::focusWidget(), form_->Button1);
   for (auto* edit : form_->Edits()) EXPECT_TRUE(edit->text().isEmpty());
   const QList<QSize> sizes = form_->windowIcon().availableSizes();
@@ -210,8 +211,8 @@ TEST_F(WindowTest, AboutNamesTheTeamTheVersionAndTheBuildDate) {
   EXPECT_EQ(box_.shown[0].icon, ports::MessageIcon::kNone);
   // One line: the team, the version, the build date.
   const QString day = R"((0[1-9]|[12]\d|3[01])\.(0[1-9]|1[0-2])\.\d{4})";
-  const QString credit =
-      QString("^Автор: команда Lumtabra, версия %1, %2$").arg(QRegularExpression::escape(LUMTABRA_VERSION), day);
+  const QString credit = QString("^Автор: команда Lumtabra, версия %1, %2$")
+                             .arg(QRegularExpression::escape(LUMTABRA_VERSION), day);
   EXPECT_TRUE(text.contains(QRegularExpression(credit))) << text.toStdString();
   EXPECT_FALSE(text.contains('\n'));
 }

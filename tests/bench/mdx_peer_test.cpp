@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/scratch_dir.h"
 #include "table/ttable.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -29,16 +29,19 @@ std::optional<std::string> Output(const std::string& command) {
   return out;
 }
 
-bool Available(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool Available(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 struct Expected {
-  std::vector<long> recnos;          // every record, in key order
-  std::vector<std::string> live;     // the keys of the records not deleted, in key order
+  std::vector<long> recnos;       // every record, in key order
+  std::vector<std::string> live;  // the keys of the records not deleted, in key order
 };
 
 std::string FromHex(const std::string& hex) {
   std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -74,7 +77,8 @@ TEST(BenchMdx, PeersAndEngineWalkTheWrittenTagInKeyOrder) {
   ASSERT_TRUE(Output("perl " + kSource + "/bench/gen_dbf.pl 3000 11 " + table));
   ASSERT_TRUE(Output("/usr/bin/python3 " + kSource + "/bench/gen_mdx.py " + table + " NAME"));
 
-  const auto expected_text = Output("/usr/bin/python3 " + kSource + "/tests/bench/mdx_expected.py " + table + " NAME");
+  const auto expected_text =
+      Output("/usr/bin/python3 " + kSource + "/tests/bench/mdx_expected.py " + table + " NAME");
   ASSERT_TRUE(expected_text);
   const Expected expected = ParseExpected(*expected_text);
   ASSERT_EQ(expected.recnos.size(), 3000u);

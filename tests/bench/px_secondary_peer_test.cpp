@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/codepage.h"
-#include "tests/support/scratch_dir.h"
 #include "table/ttable.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

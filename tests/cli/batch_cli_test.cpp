@@ -3,8 +3,8 @@
 // the settings file and the completion script.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -44,7 +44,8 @@ int Shell(const ScratchDir& dir, const std::string& command) {
 // Blank-separated words, sorted.
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
-  std::vector<std::string> words{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+  std::vector<std::string> words{std::istream_iterator<std::string>(in),
+                                 std::istream_iterator<std::string>()};
   std::sort(words.begin(), words.end());
   return words;
 }
@@ -66,10 +67,10 @@ TEST(BatchCli, ParallelJobsKeepEachPageAndTheMessagesInTheTablesOrder) {
     }
     tables.push_back(name);
   }
-  const std::string expected_err =
-      "missing3.dbf: Table does not exist.\nTable: " + dir.Path("missing3.dbf") + ".\n" +
-      RunCli(dir, {"t5.dbf"}).err +  // the damaged table's own message
-      "missing7.dbf: Table does not exist.\nTable: " + dir.Path("missing7.dbf") + ".\n";
+  const std::string expected_err = "missing3.dbf: Table does not exist.\nTable: " + dir.Path("missing3.dbf") +
+                                   ".\n" + RunCli(dir, {"t5.dbf"}).err +  // the damaged table's own message
+                                   "missing7.dbf: Table does not exist.\nTable: " + dir.Path("missing7.dbf") +
+                                   ".\n";
 
   std::vector<std::string> args = {"-j", "1", "-o", "-"};
   args.insert(args.end(), tables.begin(), tables.end());
@@ -95,7 +96,8 @@ TEST(BatchCli, ParallelJobsKeepEachPageAndTheMessagesInTheTablesOrder) {
   EXPECT_EQ(files.status, 1);
   EXPECT_EQ(files.err, expected_err);
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    EXPECT_TRUE(testing_support::ReadFile(dir.Path(tables[i].substr(0, tables[i].size() - 4) + ".html")) == alone[i])
+    EXPECT_TRUE(testing_support::ReadFile(dir.Path(tables[i].substr(0, tables[i].size() - 4) + ".html")) ==
+                alone[i])
         << tables[i];
   }
   EXPECT_GT(alone[0].size(), 1000000u);
@@ -181,7 +183,8 @@ TEST_F(PageOptions, EscapingTouchesFieldTextsButNotTheSettings) {
 
 TEST_F(PageOptions, SettingsFileGivesTheSettingsAndABadOneWritesNothing) {
   dir.Write("look.conf", "# house look\ntitle = from file\nheading = H\n");
-  const Result r = RunCli(dir, {"-o", "-", "--settings", "look.conf", "--title", "<i>T</i> & \"x\"", "p.dbf"});
+  const Result r =
+      RunCli(dir, {"-o", "-", "--settings", "look.conf", "--title", "<i>T</i> & \"x\"", "p.dbf"});
   EXPECT_EQ(r.status, 0) << r.err;
   std::string expected = page;
   Replace(expected, "<H1><Center></Center></H1>", "<H1><Center>H</Center></H1>");
@@ -213,7 +216,8 @@ TEST(BatchCli, ProgressLineOnlyOnATerminalAndNeverInThePage) {
 
   // Standard error on a terminal, standard output on a pipe whose reader
   // waits: the run lasts long enough for the line to be drawn.
-  const std::string inner = "LC_ALL=C.UTF-8 " + Quote(LUMTABRA_CLI) + " -o - t.dbf | (sleep 1; cat >page.html)";
+  const std::string inner =
+      "LC_ALL=C.UTF-8 " + Quote(LUMTABRA_CLI) + " -o - t.dbf | (sleep 1; cat >page.html)";
   EXPECT_EQ(Shell(dir, "script -qec " + Quote(inner) + " typescript </dev/null >/dev/null"), 0);
   const std::string typescript = dir.Read("typescript");
   EXPECT_NE(typescript.find("\rt.dbf: "), std::string::npos) << typescript;
@@ -240,9 +244,10 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
   const std::pair<std::string, std::string> cases[] = {
       {"--enc", "--encoding"},
       {"--es", "--escape"},
-      {"-", "--output -o --sort -s --keywords --author --title --page-color --text-color --page-background "
-            "--heading --border --border-color --width --cellpadding --cellspacing --align --table-background "
-            "--settings --encoding --escape --jobs -j --info --help -h --version --completion"},
+      {"-",
+       "--output -o --sort -s --keywords --author --title --page-color --text-color --page-background "
+       "--heading --border --border-color --width --cellpadding --cellspacing --align --table-background "
+       "--settings --encoding --escape --jobs -j --info --help -h --version --completion"},
       {"--encoding u", "utf-8"},
       {"--encoding = w", "windows-1251"},
       {"--completion ''", "bash"},
@@ -253,8 +258,7 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"--settings c", "c.html"},
   };
   for (const auto& [words, expected] : cases) {
-    const std::string command = "source " + Quote(script) +
-                                " && COMP_WORDS=(lumtabra-cli " + words +
+    const std::string command = "source " + Quote(script) + " && COMP_WORDS=(lumtabra-cli " + words +
                                 ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _lumtabra_cli && "
                                 "echo \"${COMPREPLY[@]}\" >../out.txt";
     dir.Write("c.sh", command);

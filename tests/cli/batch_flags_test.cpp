@@ -17,7 +17,9 @@ std::string Same(const std::string& text) { return text; }
 // Stands for a locale whose encoding is not UTF-8: marks what it converted.
 std::string Marked(const std::string& text) { return "[" + text + "]"; }
 
-cli::RunArgs Resolve(const std::vector<std::string>& args) { return cli::ResolveArgs(cli::SplitArgs(args), Same); }
+cli::RunArgs Resolve(const std::vector<std::string>& args) {
+  return cli::ResolveArgs(cli::SplitArgs(args), Same);
+}
 
 std::string UsageMessage(const std::vector<std::string>& args) {
   try {
@@ -69,15 +71,14 @@ TEST(SettingsFile, FeedsTheSettingsAndTheCommandLineWins) {
             "author =\r\n"
             "title = Prices\n"  // the last of a name wins
             "keywords = a = b");
-  const cli::RunArgs run =
-      cli::ResolveArgs(cli::SplitArgs({"--author", "Me", "--settings", dir.Path("look.conf"), "-s", "CITY", "t.dbf"}),
-                       Marked);
+  const cli::RunArgs run = cli::ResolveArgs(
+      cli::SplitArgs({"--author", "Me", "--settings", dir.Path("look.conf"), "-s", "CITY", "t.dbf"}), Marked);
   const page::PageSettings s = page::SettingsFromEdits(run.edits);
   EXPECT_EQ(s.PageTitle, "Prices");
   EXPECT_EQ(s.PageColor, "#FFFFF0");
   EXPECT_EQ(s.TableHeading, "\xCF\xF0\xE0\xE9\xF1");  // UTF-8 read as UTF-8, not by the locale
   EXPECT_EQ(s.Keywords, "a = b");
-  EXPECT_EQ(s.Author, "[Me]");                  // flags win, before or after --settings
+  EXPECT_EQ(s.Author, "[Me]");  // flags win, before or after --settings
   EXPECT_EQ(run.edits[page::kSortEdit], "[CITY]");
 
   // Not UTF-8: the locale's encoding.
@@ -107,14 +108,24 @@ TEST(SettingsFile, ABadLineIsAUsageErrorNamingFileAndLine) {
   }
   EXPECT_EQ(UsageMessage({"--settings", dir.Path("none.conf"), "t.dbf"}),
             "cannot read the settings file " + dir.Path("none.conf") + ": No such file or directory");
-  EXPECT_EQ(UsageMessage({"--settings", dir.path().string(), "t.dbf"}).rfind("cannot read the settings file ", 0), 0u);
+  EXPECT_EQ(
+      UsageMessage({"--settings", dir.path().string(), "t.dbf"}).rfind("cannot read the settings file ", 0),
+      0u);
 }
 
 TEST(SettingsFile, TellsUtf8FromOtherEncodings) {
   const std::pair<std::string, bool> cases[] = {
-      {"plain", true},          {"\xD0\x9F", true},      {"\xE2\x82\xAC", true},  {"\xF0\x9F\x98\x80", true},
-      {"\xCF\xF0", false},      {"\xC0\x80", false},     {"\xE0\x80\x80", false}, {"\xED\xA0\x80", false},
-      {"\xF4\x90\x80\x80", false}, {"\xD0", false},      {"\x80", false},
+      {"plain", true},
+      {"\xD0\x9F", true},
+      {"\xE2\x82\xAC", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xCF\xF0", false},
+      {"\xC0\x80", false},
+      {"\xE0\x80\x80", false},
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xD0", false},
+      {"\x80", false},
   };
   for (const auto& [text, utf8] : cases) EXPECT_EQ(cli::IsUtf8(text), utf8) << text;
 }

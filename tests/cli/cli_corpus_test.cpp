@@ -64,7 +64,8 @@ TEST_F(CliCorpusTest, EveryDbaseTableGivesAPageOrAMessage) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(dbase)) {
     std::string ext = e.path().extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (e.is_regular_file() && ext == ".dbf") tables.push_back(std::filesystem::relative(e.path(), dbase).string());
+    if (e.is_regular_file() && ext == ".dbf")
+      tables.push_back(std::filesystem::relative(e.path(), dbase).string());
   }
   ASSERT_FALSE(tables.empty());
   std::vector<std::string> args{"-o", "-"};
@@ -99,7 +100,8 @@ TEST_F(CliCorpusTest, KnownTablesShowWhatTheyHold) {
   }
   {
     // dBASE III+ with a deleted second record, which no page shows.
-    const Result r = Page({"-o", "-", "DANS-KNAW__dans-dbf-lib/src/test/resources/dbase3plus/cars_del/cars.dbf"});
+    const Result r =
+        Page({"-o", "-", "DANS-KNAW__dans-dbf-lib/src/test/resources/dbase3plus/cars_del/cars.dbf"});
     ASSERT_EQ(r.status, 0) << r.err;
     const Rows rows = CellsOf(r.out);
     ASSERT_GE(rows.size(), 2u);
@@ -109,7 +111,8 @@ TEST_F(CliCorpusTest, KnownTablesShowWhatTheyHold) {
   }
   {
     // dBASE 7 ordered by a tag named in small letters: the tag's record order.
-    const Result r = Page({"-s", "importance", "-o", "-", "dbasellc__dBASEPlusGettingStarted_2_8_Samples/Data/qaid.DBF"});
+    const Result r =
+        Page({"-s", "importance", "-o", "-", "dbasellc__dBASEPlusGettingStarted_2_8_Samples/Data/qaid.DBF"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto ids = Column(CellsOf(r.out), 0);
     ASSERT_EQ(ids.size(), 18u);
@@ -132,8 +135,9 @@ TEST_F(CliCorpusTest, KnownTablesShowWhatTheyHold) {
     const Result r = Page({"-s", "STR(Importance)+STR(Engineer_No)", "-o", "-",
                            "dbasellc__dBASEPlusGettingStarted_2_8_Samples/Data/qaid.DBF"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "dbasellc__dBASEPlusGettingStarted_2_8_Samples/Data/qaid.DBF: Table1: No index for fields "
-                     "'STR(Importance)+STR(Engineer_No)'\n");
+    EXPECT_EQ(r.err,
+              "dbasellc__dBASEPlusGettingStarted_2_8_Samples/Data/qaid.DBF: Table1: No index for fields "
+              "'STR(Importance)+STR(Engineer_No)'\n");
     EXPECT_EQ(r.out, "");
   }
 }
@@ -144,8 +148,8 @@ TEST_F(CliCorpusTest, ATableThatNeedsAPasswordGivesTheEnginesMessage) {
   if (!std::filesystem::exists(paradox + "/" + table)) GTEST_SKIP() << "no encrypted Paradox table";
   const Result r = RunCli(scratch, paradox, {"-o", scratch.Path("p.html"), table});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, table + ": Insufficient table rights for operation. Password required.\nTable: " + paradox + "/" +
-                       table + ".\n");
+  EXPECT_EQ(r.err, table + ": Insufficient table rights for operation. Password required.\nTable: " +
+                       paradox + "/" + table + ".\n");
   EXPECT_FALSE(std::filesystem::exists(scratch.Path("p.html")));
 }
 

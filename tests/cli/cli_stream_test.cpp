@@ -78,7 +78,8 @@ TEST_F(CliStreamTest, AWriteFailingPartWayKeepsTheFormerPage) {
   EXPECT_EQ(dir.Read(".err"), "t.dbf: Cannot write file \"" + dir.Path("t.html") + "\". File too large.\n");
   EXPECT_EQ(dir.Read("t.html"), "former page");
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".err", "t.dbf", "t.html"}));
 }

@@ -8,8 +8,8 @@
 
 #include "page/generate_command.h"
 #include "platform/posix/posix_regional_settings.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_dialog.h"
 
 namespace {
@@ -27,14 +27,15 @@ bool HavePythonDbf() {
 // A dBASE III table in Windows-1251: NAME C(10), CITY C(12), AGE N(3,0).
 void MakePeople(const ScratchDir& dir, const std::string& name) {
   const std::string script = dir.Path(".make.py");
-  std::ofstream(script) << "import dbf, sys\n"
-                           "t = dbf.Table(sys.argv[1], 'NAME C(10); CITY C(12); AGE N(3,0)', codepage='cp1251', "
-                           "dbf_type='db3')\n"
-                           "t.open(dbf.READ_WRITE)\n"
-                           "for r in [('Bob', 'Paris', 30), ('Alice', '\\u041c\\u043e\\u0441\\u043a\\u0432\\u0430', "
-                           "25), ('Carl', '', 41)]:\n"
-                           "    t.append(r)\n"
-                           "t.close()\n";
+  std::ofstream(script)
+      << "import dbf, sys\n"
+         "t = dbf.Table(sys.argv[1], 'NAME C(10); CITY C(12); AGE N(3,0)', codepage='cp1251', "
+         "dbf_type='db3')\n"
+         "t.open(dbf.READ_WRITE)\n"
+         "for r in [('Bob', 'Paris', 30), ('Alice', '\\u041c\\u043e\\u0441\\u043a\\u0432\\u0430', "
+         "25), ('Carl', '', 41)]:\n"
+         "    t.append(r)\n"
+         "t.close()\n";
   const std::string command = "/usr/bin/python3 " + Quote(script) + " " + Quote(dir.Path(name));
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
@@ -66,7 +67,8 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, WritesTheWindowsPageBesideTheTableOrToStandardOutput) {
   MakePeople(dir, "people.dbf");
   // "Люди" as the terminal gives it, and in Windows-1251 as the page holds it.
-  const Result r = RunCli(dir, {"--title", "\xD0\x9B\xD1\x8E\xD0\xB4\xD0\xB8", "--border", "1", "people.dbf"});
+  const Result r =
+      RunCli(dir, {"--title", "\xD0\x9B\xD1\x8E\xD0\xB4\xD0\xB8", "--border", "1", "people.dbf"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "");
@@ -79,7 +81,8 @@ TEST_F(CliTest, WritesTheWindowsPageBesideTheTableOrToStandardOutput) {
   EXPECT_NE(expected.find("<td>\xCC\xEE\xF1\xEA\xE2\xE0</td>"), std::string::npos);  // Москва
   EXPECT_EQ(dir.Read("people.html"), expected);
 
-  const Result piped = RunCli(dir, {"-o", "-", "--title=\xD0\x9B\xD1\x8E\xD0\xB4\xD0\xB8", "--border", "1", "people.dbf"});
+  const Result piped =
+      RunCli(dir, {"-o", "-", "--title=\xD0\x9B\xD1\x8E\xD0\xB4\xD0\xB8", "--border", "1", "people.dbf"});
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out, expected);
 }
@@ -172,7 +175,8 @@ TEST_F(CliTest, InfoDescribesTheTableInsteadOfWritingAPage) {
 TEST_F(CliTest, TextsFollowALocaleThatIsNotUtf8) {
   // A KOI8-R locale made for this test alone.
   ScratchDir locales;
-  const std::string make = "localedef -i ru_RU -f KOI8-R " + Quote(locales.Path("ru_RU.KOI8-R")) + " >/dev/null 2>&1";
+  const std::string make =
+      "localedef -i ru_RU -f KOI8-R " + Quote(locales.Path("ru_RU.KOI8-R")) + " >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0) GTEST_SKIP() << "cannot make a KOI8-R locale";
   MakePeople(dir, "people.dbf");
   const std::string koi8_title = "\xEC\xC0\xC4\xC9";  // "Люди" in KOI8-R

@@ -27,8 +27,11 @@ std::string UsageMessage(const std::vector<std::string>& args) {
 
 TEST(Flags, EverySpellingOfAValueReachesItsSetting) {
   const std::vector<std::vector<std::string>> spellings = {
-      {"-s", "NAME", "t.dbf"}, {"-sNAME", "t.dbf"},     {"--sort", "NAME", "t.dbf"},
-      {"--sort=NAME", "t.dbf"}, {"-s", "X", "-s", "NAME", "t.dbf"},  // the last one wins
+      {"-s", "NAME", "t.dbf"},
+      {"-sNAME", "t.dbf"},
+      {"--sort", "NAME", "t.dbf"},
+      {"--sort=NAME", "t.dbf"},
+      {"-s", "X", "-s", "NAME", "t.dbf"},  // the last one wins
       {"t.dbf", "--sort", "NAME"},
   };
   for (const auto& args : spellings) {
@@ -115,7 +118,8 @@ TEST(Flags, HelpAndVersionNeedNoTable) {
 TEST(Flags, EachPageGoesWhereTheOutputSays) {
   testing_support::ScratchDir dir;
   const std::string folder = dir.path().string();
-  EXPECT_EQ(Resolve({"d/a.dbf", "b.DB", "c"}).outputs, (std::vector<std::string>{"d/a.html", "b.html", "c.html"}));
+  EXPECT_EQ(Resolve({"d/a.dbf", "b.DB", "c"}).outputs,
+            (std::vector<std::string>{"d/a.html", "b.html", "c.html"}));
   EXPECT_EQ(Resolve({"-o", "-", "a.dbf", "b.db"}).outputs, (std::vector<std::string>{"-", "-"}));
   EXPECT_EQ(Resolve({"-o", "p.htm", "a.dbf"}).outputs, std::vector<std::string>{"p.htm"});
   EXPECT_EQ(Resolve({"-o", folder, "x/a.dbf", "b.db"}).outputs,
@@ -132,8 +136,12 @@ TEST(Flags, EachPageGoesWhereTheOutputSays) {
 
 TEST(PageBeside, ReplacesTheFileNamesExtension) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a.dbf", "a.html"},         {"/d/CUSTOMER.DB", "/d/CUSTOMER.html"}, {"noext", "noext.html"},
-      {"a.b.dbf", "a.b.html"},     {"dir.x/noext", "dir.x/noext.html"},    {".hidden", ".hidden.html"},
+      {"a.dbf", "a.html"},
+      {"/d/CUSTOMER.DB", "/d/CUSTOMER.html"},
+      {"noext", "noext.html"},
+      {"a.b.dbf", "a.b.html"},
+      {"dir.x/noext", "dir.x/noext.html"},
+      {".hidden", ".hidden.html"},
       {"/d/.hidden.dbf", "/d/.hidden.html"},
   };
   for (const auto& [table, page] : cases) EXPECT_EQ(cli::PageBeside(table), page);

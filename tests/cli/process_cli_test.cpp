@@ -2,12 +2,11 @@
 // page, started with standard error closed, writing to a full disk or a full
 // device, and converting many tables at once under a low open-file limit.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>

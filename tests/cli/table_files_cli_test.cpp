@@ -2,7 +2,6 @@
 // that belongs to it, however the output path spells that file; any other
 // file is replaced without a question.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -42,10 +41,9 @@ std::map<std::string, std::string> Snapshot(const ScratchDir& dir) {
 // copied from Windows carry. Companions need not be sound: the engine reads
 // past a damaged memo or index file, and still they belong to the table.
 void MakeTables(const ScratchDir& dir) {
-  dir.Write("price.dbf", DbfBuilder(0x83, {{"NAME", 'C', 8}, {"NOTE", 'M', 10}})
-                             .TableFlags(1)
-                             .Record({"tea", ""})
-                             .Build());
+  dir.Write(
+      "price.dbf",
+      DbfBuilder(0x83, {{"NAME", 'C', 8}, {"NOTE", 'M', 10}}).TableFlags(1).Record({"tea", ""}).Build());
   dir.Write("price.dbt", std::string(512, '\0'));
   dir.Write("price.mdx", std::string("not an index"));
   dir.Write("fox.dbf", DbfBuilder(0x30, {{"NAME", 'C', 8}}).TableFlags(1).Record({"milk"}).Build());
@@ -80,10 +78,10 @@ TEST(TableFilesCli, APageNeverReplacesAFileOfItsTable) {
   } refused[] = {
       {"price.dbf", "sub/../price.dbf"},  // the table itself
       {"price.dbf", "price.dbt"},
-      {"price.dbf", "PRICE.MDX"},        // the index's name in another case
-      {"price.dbf", "memo-link.html"},   // a link to the memo file
-      {"price.dbf", "here/price.dbt"},   // through a linked folder
-      {"price.dbf", "sub/index.html"},   // a hard link to the index
+      {"price.dbf", "PRICE.MDX"},       // the index's name in another case
+      {"price.dbf", "memo-link.html"},  // a link to the memo file
+      {"price.dbf", "here/price.dbt"},  // through a linked folder
+      {"price.dbf", "sub/index.html"},  // a hard link to the index
       {"fox.dbf", "fox.cdx"},
       {"fox.dbf", "fox.fpt"},
       {"CUSTOMER.DB", "CUSTOMER.PX"},

@@ -35,10 +35,13 @@ std::vector<std::string> Rows(const std::string& page) {
 
 TEST(TextCli, FixedTableBecomesAPage) {
   ScratchDir dir;
-  dir.Write("STOCK.SCH", std::string("[STOCK]\r\nFILETYPE=FIXED\r\nCHARSET=cyrr\r\n"
-                                     "Field1=Item,CHAR,8,0,0\r\nField2=Count,NUMBER,5,0,8\r\nField3=Open,BOOL,1,0,13\r\n"));
+  dir.Write(
+      "STOCK.SCH",
+      std::string("[STOCK]\r\nFILETYPE=FIXED\r\nCHARSET=cyrr\r\n"
+                  "Field1=Item,CHAR,8,0,0\r\nField2=Count,NUMBER,5,0,8\r\nField3=Open,BOOL,1,0,13\r\n"));
   // "Чай" in the DOS Cyrillic code page.
-  dir.Write("STOCK.TXT", std::string("\x97\xA0\xA9" "         7T\r\nSalt       12F\r\n"));
+  dir.Write("STOCK.TXT", std::string("\x97\xA0\xA9"
+                                     "         7T\r\nSalt       12F\r\n"));
   const Result r = RunCli(dir, {"-o", "stock.html", "STOCK.TXT"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string page = ReadFile(dir.Path("stock.html"));

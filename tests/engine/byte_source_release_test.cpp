@@ -29,13 +29,13 @@ TEST(ByteSourceRelease, ReleasedRangesReadTheSameBytes) {
   struct Range {
     std::size_t offset, length;
   } ranges[] = {
-      {0, size},          {1, 3 * 65536},      {65536, 65536}, {100, 10},
-      {size - 1, 1},      {size - 5000, 9999}, {size, 10},     {size + 4096, 4096},
-      {2 * 65536 + 7, 0}, {0, SIZE_MAX},       {7, SIZE_MAX},
+      {0, size},  {1, 3 * 65536},      {65536, 65536},     {100, 10},     {size - 1, 1}, {size - 5000, 9999},
+      {size, 10}, {size + 4096, 4096}, {2 * 65536 + 7, 0}, {0, SIZE_MAX}, {7, SIZE_MAX},
   };
   for (const engine::io::ByteSource* source : {mapped.get(), memory.get()}) {
     for (const Range& r : ranges) {
-      SCOPED_TRACE(source->path() + " offset " + std::to_string(r.offset) + " length " + std::to_string(r.length));
+      SCOPED_TRACE(source->path() + " offset " + std::to_string(r.offset) + " length " +
+                   std::to_string(r.length));
       // Read it all first, so that there is something resident to give back.
       unsigned sum = 0;
       for (unsigned char b : source->bytes()) sum += b;

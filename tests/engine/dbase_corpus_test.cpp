@@ -33,7 +33,9 @@ std::unique_ptr<engine::TableSource> Open(const std::string& path) {
 // deletion bytes, so that index walks can be checked against record numbers.
 std::vector<uint32_t> LiveRecordNumbers(const std::string& path) {
   const std::string b = testing_support::ReadFile(path);
-  auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8; };
+  auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+  };
   const uint32_t count = static_cast<unsigned char>(b[4]) | u16(5) << 8;
   const std::size_t header = u16(8);
   const std::size_t length = u16(10);
@@ -125,41 +127,75 @@ TEST(DbaseCorpus, TablesReadAsTheTruthFileSays) {
   const std::string corpus = CorpusDir();
   if (corpus.empty()) GTEST_SKIP() << NoCorpus();
   const TableTruth tables[] = {
-      {"dbase/dbasellc__dBASEPlusGettingStarted_2_8_Samples/Data/qaid.DBF", 18, 18,
+      {"dbase/dbasellc__dBASEPlusGettingStarted_2_8_Samples/Data/qaid.DBF",
+       18,
+       18,
        "QAID_No,Engineer_No,Importance,Open,Summary,Detail",
        {"1", "1", "3", "T", "Sample is missing quotes for setWebMasterAddress", "data"},
-       {{"IMPORTANCE_ENGINEER", "", "STR(Importance)+STR(Engineer_No)", false, {9, 3, 4, 17, 7, 13, 14, 10, 15, 5}},
+       {{"IMPORTANCE_ENGINEER",
+         "",
+         "STR(Importance)+STR(Engineer_No)",
+         false,
+         {9, 3, 4, 17, 7, 13, 14, 10, 15, 5}},
         {"IMPORTANCE", "Importance", "", false, {3, 4, 7, 9, 13, 14, 17, 2, 5, 6}},
         {"ENGINEER_NO", "Engineer_No", "", false, {1, 8, 9, 10, 15, 3, 4, 5, 11, 16}},
         {"QAID_NO", "QAID_No", "", false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"ENGINEER_IMPORTANCE", "", "STR(Engineer_No)+STR(Importance)", false, {9, 10, 15, 1, 8, 3, 4, 17, 5, 16}}}},
-      {"dbase/DANS-KNAW__dans-dbf-lib/src/test/resources/dbase3plus/cars_del/cars.dbf", 4, 3,
-       "NAME,YEAR,SEDAN,PROD_DATE,CC,DESCR", {"PASSAT", "0", "F", "1977-01-01", "0", "data"}, {}},
+        {"ENGINEER_IMPORTANCE",
+         "",
+         "STR(Engineer_No)+STR(Importance)",
+         false,
+         {9, 10, 15, 1, 8, 3, 4, 17, 5, 16}}}},
+      {"dbase/DANS-KNAW__dans-dbf-lib/src/test/resources/dbase3plus/cars_del/cars.dbf",
+       4,
+       3,
+       "NAME,YEAR,SEDAN,PROD_DATE,CC,DESCR",
+       {"PASSAT", "0", "F", "1977-01-01", "0", "data"},
+       {}},
       // language byte 0: the cp866 bytes pass unconverted
-      {"dbase/DANS-KNAW__dans-dbf-lib/src/test/resources/russian_foxpro/rus.dbf", 2, 2,
+      {"dbase/DANS-KNAW__dans-dbf-lib/src/test/resources/russian_foxpro/rus.dbf",
+       2,
+       2,
        "ID,BOOK,AUTHOR,PUBLISHER,PAGES,DATE",
-       {"1", "data", "\x8C\xA0\xE0\xE2\xA8\xAD \x94\xA0\xE3\xAB\xA5\xE0,\x8A\xA5\xAD\xE2 \x81\xA5\xAA,\x84\xA6\xAE\xAD \x81\xE0\xA0\xE3\xAD,\x82\xA8\xAB\xEC\xEF\xAC \x80\xAF\xA4\xA0\xA9\xAA,\x84\xAE\xAD \x90\xAE\xA1\xA5\xE0\xE2\xE1",
+       {"1", "data",
+        "\x8C\xA0\xE0\xE2\xA8\xAD \x94\xA0\xE3\xAB\xA5\xE0,\x8A\xA5\xAD\xE2 \x81\xA5\xAA,\x84\xA6\xAE\xAD "
+        "\x81\xE0\xA0\xE3\xAD,\x82\xA8\xAB\xEC\xEF\xAC \x80\xAF\xA4\xA0\xA9\xAA,\x84\xAE\xAD "
+        "\x90\xAE\xA1\xA5\xE0\xE2\xE1",
         "Addison-Wesley Professional", "464", "1999-08-07"},
        {}},
       // flagged production index missing: opens without indexes
-      {"dbase/infused__dbf/spec/fixtures/cp1251.dbf", 4, 4, "RN,NAME",
-       {"1", "\xE0\xEC\xE1\xF3\xEB\xE0\xF2\xEE\xF0\xED\xEE-\xEF\xEE\xEB\xE8\xEA\xEB\xE8\xED\xE8\xF7\xE5\xF1\xEA\xEE\xE5"},
+      {"dbase/infused__dbf/spec/fixtures/cp1251.dbf",
+       4,
+       4,
+       "RN,NAME",
+       {"1",
+        "\xE0\xEC\xE1\xF3\xEB\xE0\xF2\xEE\xF0\xED\xEE-"
+        "\xEF\xEE\xEB\xE8\xEA\xEB\xE8\xED\xE8\xF7\xE5\xF1\xEA\xEE\xE5"},
        {}},
-      {"dbase/ArielVillalona__FoxProDbConnection/Northwind/employees.dbf", 9, 9,
-       "EMPLOYEEID,LASTNAME,FIRSTNAME,TITLE,TITLEOFCOU,BIRTHDATE,HIREDATE,ADDRESS,CITY,REGION,POSTALCODE,COUNTRY,"
+      {"dbase/ArielVillalona__FoxProDbConnection/Northwind/employees.dbf",
+       9,
+       9,
+       "EMPLOYEEID,LASTNAME,FIRSTNAME,TITLE,TITLEOFCOU,BIRTHDATE,HIREDATE,ADDRESS,CITY,REGION,POSTALCODE,"
+       "COUNTRY,"
        "HOMEPHONE,EXTENSION,PHOTO,NOTES,REPORTSTO",
-       {"1", "Davolio", "Nancy", "Sales Representative", "Ms.", "1968-12-08", "1992-05-01", "507 - 20th Ave. E.",
-        "Seattle", "WA", "98122", "USA", "(206) 555-9857", "5467", "data", "data", "2"},
+       {"1", "Davolio", "Nancy", "Sales Representative", "Ms.", "1968-12-08", "1992-05-01",
+        "507 - 20th Ave. E.", "Seattle", "WA", "98122", "USA", "(206) 555-9857", "5467", "data", "data", "2"},
        {{"EMPLOYEEID", "EMPLOYEEID", "", false, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"LASTNAME", "", "UPPER(lastname)", false, {5, 8, 1, 9, 2, 7, 3, 4, 6}},
         {"POSTALCODE", "", "UPPER(postalcode)", false, {3, 4, 8, 1, 2, 6, 7, 5, 9}},
         {"REPORTSTO", "REPORTSTO", "", false, {2, 1, 3, 4, 5, 8, 6, 7, 9}}}},
-      {"dbase/ArielVillalona__FoxProDbConnection/Northwind/orderdetails.dbf", 2155, 2103,
-       "ORDERID,PRODUCTID,UNITPRICE,QUANTITY,DISCOUNT", {"10267", "40", "14.699999999999999", "50", "0"},
+      {"dbase/ArielVillalona__FoxProDbConnection/Northwind/orderdetails.dbf",
+       2155,
+       2103,
+       "ORDERID,PRODUCTID,UNITPRICE,QUANTITY,DISCOUNT",
+       {"10267", "40", "14.699999999999999", "50", "0"},
        {{"ORDERID", "ORDERID", "", false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"PRIMARYKEY", "", "STR(orderid)+STR(productid)", false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"PRODUCTID", "PRODUCTID", "", false, {100, 124, 185, 270, 283, 327, 421, 440, 610, 724}}}},
-      {"dbase/incubus__DBD-XBase/t/rooms.dbf", 42, 42, "ROOMNAME,FACILITY", {" None", "null"},
+      {"dbase/incubus__DBD-XBase/t/rooms.dbf",
+       42,
+       42,
+       "ROOMNAME,FACILITY",
+       {" None", "null"},
        {{"AUDIO", "", "roomname", false, {23, 28, 24, 18, 19, 20, 21, 22, 33, 34}},
         {"FACILITY", "FACILITY", "", false, {1, 42, 18, 19, 20, 21, 22, 23, 24, 25}},
         {"FILM", "", "roomname", false, {36, 37, 29, 30, 31, 32}},
@@ -211,7 +247,8 @@ TEST(DbaseCorpus, MdxOrdersAgreeWithPerlXBase) {
     for (std::size_t i = 0; i < t->indexes().size(); ++i) {
       const std::string& tag = t->indexes()[i].name;
       SCOPED_TRACE(std::string(stem) + " " + tag);
-      const std::string command = "perl '" + script + "' --order '" + base + ".MDX' --tag " + tag + " '" + base + ".dbf'";
+      const std::string command =
+          "perl '" + script + "' --order '" + base + ".MDX' --tag " + tag + " '" + base + ".dbf'";
       FILE* pipe = popen(command.c_str(), "r");
       ASSERT_NE(pipe, nullptr);
       std::vector<uint32_t> order;

@@ -117,7 +117,8 @@ std::string Dump(const engine::Value& v) {
 TEST(DbaseDbfread, ValuesAgreeWithDbfread) {
   const std::string corpus = testing_support::CorpusDir();
   if (corpus.empty()) GTEST_SKIP() << testing_support::NoCorpus();
-  if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) GTEST_SKIP() << "no python3-dbfread";
+  if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no python3-dbfread";
   testing_support::ScratchDir dir;
   dir.Write("compare.py", std::string(kCompare));
   std::string list;
@@ -130,7 +131,9 @@ TEST(DbaseDbfread, ValuesAgreeWithDbfread) {
     e.Start();
     std::unique_ptr<engine::TableSource> t;
     try {
-      t = e.OpenTable(path, engine::HasCompanion(path, ".FPT") || engine::HasCompanion(path, ".CDX") ? "FOXPRO" : "DBASE");
+      t = e.OpenTable(path, engine::HasCompanion(path, ".FPT") || engine::HasCompanion(path, ".CDX")
+                                ? "FOXPRO"
+                                : "DBASE");
     } catch (const engine::EngineError&) {
       continue;
     }
@@ -142,11 +145,13 @@ TEST(DbaseDbfread, ValuesAgreeWithDbfread) {
       out << "\n";
     }
     const std::string bytes = testing_support::ReadFile(path);
-    const int cp = engine::dbase::CodePageOfLanguageDriver(static_cast<uint8_t>(bytes.size() > 29 ? bytes[29] : 0));
+    const int cp =
+        engine::dbase::CodePageOfLanguageDriver(static_cast<uint8_t>(bytes.size() > 29 ? bytes[29] : 0));
     list += path + "\t" + std::to_string(cp) + "\t" + dump + "\n";
   }
   dir.Write("list.txt", list);
-  const std::string command = "/usr/bin/python3 '" + dir.Path("compare.py") + "' < '" + dir.Path("list.txt") + "'";
+  const std::string command =
+      "/usr/bin/python3 '" + dir.Path("compare.py") + "' < '" + dir.Path("list.txt") + "'";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   // Where dbfread and the house rules part (dbase-truth.md, decisions.md),
@@ -165,7 +170,10 @@ TEST(DbaseDbfread, ValuesAgreeWithDbfread) {
       ++compared;
       continue;
     }
-    const std::string table = fs::path(l.substr(l.find('\t') + 1, l.find('\t', l.find('\t') + 1) - l.find('\t') - 1)).filename().string();
+    const std::string table =
+        fs::path(l.substr(l.find('\t') + 1, l.find('\t', l.find('\t') + 1) - l.find('\t') - 1))
+            .filename()
+            .string();
     if (known.count(table)) continue;
     differences += l;
   }

@@ -11,7 +11,8 @@
 namespace {
 
 TEST(DbaseFuzz, EveryKeptInputRunsClean) {
-  const std::filesystem::path folder = std::filesystem::path(LUMTABRA_SOURCE_DIR) / "fuzz" / "corpus" / "dbase";
+  const std::filesystem::path folder =
+      std::filesystem::path(LUMTABRA_SOURCE_DIR) / "fuzz" / "corpus" / "dbase";
   int inputs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     SCOPED_TRACE(entry.path().filename().string());

@@ -46,7 +46,8 @@ std::vector<uint32_t> Shuffled(uint32_t n) {
   return v;
 }
 
-std::vector<std::string> NamesOf(const std::vector<uint32_t>& records, const std::vector<uint32_t>& skip = {}) {
+std::vector<std::string> NamesOf(const std::vector<uint32_t>& records,
+                                 const std::vector<uint32_t>& skip = {}) {
   std::vector<std::string> out;
   for (uint32_t r : records) {
     if (std::find(skip.begin(), skip.end(), r) == skip.end()) out.push_back("r" + std::to_string(r));
@@ -56,12 +57,12 @@ std::vector<std::string> NamesOf(const std::vector<uint32_t>& records, const std
 
 const std::vector<TagPlan> kTags = {
     {"NAME", "NAME", {3, 1, 2}},
-    {"CITY", " city ", {1, 2, 3}},                            // letter case and blanks ignored
-    {"UPNAME", "UPPER(NAME)", {2, 3, 1}},                     // expression
-    {"NAMEDESC", "NAME", {2, 1, 3}, false, true},             // descending
-    {"UNIQ", "NAME", {1, 3}, true},                           // unique: may hold fewer
-    {"POS", "NAME", {3}, false, false, "NAME>'r2'"},          // FOR: an expression index
-    {"ALIAS", "t->NAME", {1, 2, 3}},                          // alias prefix dropped
+    {"CITY", " city ", {1, 2, 3}},                    // letter case and blanks ignored
+    {"UPNAME", "UPPER(NAME)", {2, 3, 1}},             // expression
+    {"NAMEDESC", "NAME", {2, 1, 3}, false, true},     // descending
+    {"UNIQ", "NAME", {1, 3}, true},                   // unique: may hold fewer
+    {"POS", "NAME", {3}, false, false, "NAME>'r2'"},  // FOR: an expression index
+    {"ALIAS", "t->NAME", {1, 2, 3}},                  // alias prefix dropped
 };
 
 void ExpectDescriptions(engine::TableSource& t) {
@@ -74,9 +75,9 @@ void ExpectDescriptions(engine::TableSource& t) {
     bool unique, descending, expression_option;
   };
   const Want want[] = {
-      {"NAME", "NAME", "", false, false, false},       {"CITY", "City", "", false, false, false},
+      {"NAME", "NAME", "", false, false, false},         {"CITY", "City", "", false, false, false},
       {"UPNAME", "", "UPPER(NAME)", false, false, true}, {"NAMEDESC", "NAME", "", false, true, false},
-      {"UNIQ", "NAME", "", true, false, false},        {"POS", "", "NAME", false, false, true},
+      {"UNIQ", "NAME", "", true, false, false},          {"POS", "", "NAME", false, false, true},
       {"ALIAS", "NAME", "", false, false, false},
   };
   for (std::size_t i = 0; i < ix.size(); ++i) {
@@ -138,9 +139,16 @@ TEST(DbaseIndex, WhichIndexFileOpens) {
       {"FoxPro kind takes the .cdx", Table(0x03, 2), {{".MDX", mdx}, {".CDX", cdx}}, true, {"FROMCDX"}},
       {"flag clear: none", unflagged, {{".MDX", mdx}}, false, {}},
       {"flagged but missing: none", Table(0x8B, 2), {}, false, {}},
-      {"tag list unreadable: none", Table(0x8B, 2), {{".MDX", Bytes(mdx.begin(), mdx.begin() + 600)}}, false, {}},
-      {"unreadable .mdx: the .cdx does not stand in", Table(0x8B, 2),
-       {{".MDX", Bytes(mdx.begin(), mdx.begin() + 600)}, {".CDX", cdx}}, false, {}},
+      {"tag list unreadable: none",
+       Table(0x8B, 2),
+       {{".MDX", Bytes(mdx.begin(), mdx.begin() + 600)}},
+       false,
+       {}},
+      {"unreadable .mdx: the .cdx does not stand in",
+       Table(0x8B, 2),
+       {{".MDX", Bytes(mdx.begin(), mdx.begin() + 600)}, {".CDX", cdx}},
+       false,
+       {}},
       {"FoxPro .cdx only is never used for MDX", Table(0xF5, 2), {{".MDX", mdx}}, false, {}},
   };
   for (const Case& c : cases) {
@@ -213,8 +221,9 @@ TEST(DbaseIndex, TagsThatNoLongerCoverTheTableAreOutOfDate) {
       const auto error = WalkError(*t, 0);
       EXPECT_EQ(error.first, c.status);
       if (c.status != 0) {
-        EXPECT_EQ(error.second, (std::vector<std::string>{"Index is out of date.",
-                                                          cdx ? "File: /tables/t.CDX" : "File: /tables/t.MDX"}));
+        EXPECT_EQ(error.second,
+                  (std::vector<std::string>{"Index is out of date.",
+                                            cdx ? "File: /tables/t.CDX" : "File: /tables/t.MDX"}));
       }
     }
   }
@@ -247,12 +256,21 @@ TEST(DbaseIndex, DamagedTreesFailOnlyWhenTheirOrderIsAsked) {
          put32(b, 6 * 512 + 8, 6);
          put32(b, 6 * 512 + 24, 6);
        }},
-      {"mdx entry length zero", false, [&](Bytes& b) { b[4 * 512 + 18] = 0; b[4 * 512 + 19] = 0; }},
+      {"mdx entry length zero", false,
+       [&](Bytes& b) {
+         b[4 * 512 + 18] = 0;
+         b[4 * 512 + 19] = 0;
+       }},
       {"cdx root past the end", true, [&](Bytes& b) { put32(b, 1024, 0x7FFFFFF0); }},
       {"cdx leaf is its own right sibling", true, [&](Bytes& b) { put32(b, 2048 + 8, 2048); }},
       {"cdx entries past the node", true, [&](Bytes& b) { b[2048 + 2] = 0xFF; }},
       {"cdx packed width zero", true, [&](Bytes& b) { b[2048 + 23] = 0; }},
-      {"cdx inner node without keys", true, [&](Bytes& b) { b[2048] = 0; b[2048 + 2] = 0; b[2048 + 3] = 0; }},
+      {"cdx inner node without keys", true,
+       [&](Bytes& b) {
+         b[2048] = 0;
+         b[2048 + 2] = 0;
+         b[2048 + 3] = 0;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -263,9 +281,10 @@ TEST(DbaseIndex, DamagedTreesFailOnlyWhenTheirOrderIsAsked) {
     ASSERT_EQ(t->indexes().size(), 1u);
     EXPECT_EQ(ReadAll(*t).size(), 3u);
     for (int attempt = 0; attempt < 2; ++attempt) {
-      EXPECT_EQ(WalkError(*t, 0), std::make_pair(engine::status::kCorruptIndex,
-                                                 std::vector<std::string>{"Corrupt index.", c.cdx ? "File: /tables/t.CDX"
-                                                                                                  : "File: /tables/t.MDX"}));
+      EXPECT_EQ(WalkError(*t, 0),
+                std::make_pair(engine::status::kCorruptIndex,
+                               std::vector<std::string>{
+                                   "Corrupt index.", c.cdx ? "File: /tables/t.CDX" : "File: /tables/t.MDX"}));
     }
   }
 }

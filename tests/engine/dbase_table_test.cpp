@@ -34,7 +34,10 @@ std::pair<uint16_t, std::vector<std::string>> OpenError(const Bytes& dbf) {
 }
 
 Bytes TwoRecords(uint8_t version = 0x03) {
-  return DbfBuilder(version, {{"NAME", 'C', 4}, {"N", 'N', 3}}).Record({"ab", "  1"}).Record({"cd", "  2"}).Build();
+  return DbfBuilder(version, {{"NAME", 'C', 4}, {"N", 'N', 3}})
+      .Record({"ab", "  1"})
+      .Record({"cd", "  2"})
+      .Build();
 }
 
 TEST(DbaseTable, VersionsOfTheFamilyOpenAndOthersAreRefused) {
@@ -58,9 +61,21 @@ TEST(DbaseTable, DamagedHeadersGiveACorruptHeaderErrorNamingTheTable) {
   };
   const Case cases[] = {
       {"shorter than a header", [](Bytes& b) { b.resize(20); }},
-      {"header length past the file", [](Bytes& b) { b[8] = 0xFF; b[9] = 0x7F; }},
-      {"header length inside the fixed part", [](Bytes& b) { b[8] = 20; b[9] = 0; }},
-      {"record length zero", [](Bytes& b) { b[10] = 0; b[11] = 0; }},
+      {"header length past the file",
+       [](Bytes& b) {
+         b[8] = 0xFF;
+         b[9] = 0x7F;
+       }},
+      {"header length inside the fixed part",
+       [](Bytes& b) {
+         b[8] = 20;
+         b[9] = 0;
+       }},
+      {"record length zero",
+       [](Bytes& b) {
+         b[10] = 0;
+         b[11] = 0;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,7 +97,13 @@ TEST(DbaseTable, SafeReadingsOfInconsistentHeaders) {
   };
   const std::vector<std::vector<std::string>> both = {{"ab", "1"}, {"cd", "2"}};
   const Case cases[] = {
-      {"terminator 0x00", [] { Bytes b = TwoRecords(); b[96] = 0x00; return b; }, both},
+      {"terminator 0x00",
+       [] {
+         Bytes b = TwoRecords();
+         b[96] = 0x00;
+         return b;
+       },
+       both},
       {"no terminator",
        [] {
          Bytes b = TwoRecords();
@@ -91,24 +112,48 @@ TEST(DbaseTable, SafeReadingsOfInconsistentHeaders) {
          return b;
        },
        both},
-      {"count above the records present", [] { Bytes b = TwoRecords(); b[4] = 9; return b; }, both},
-      {"truncated last record", [] { Bytes b = TwoRecords(); b.resize(b.size() - 3); return b; }, {{"ab", "1"}}},
+      {"count above the records present",
+       [] {
+         Bytes b = TwoRecords();
+         b[4] = 9;
+         return b;
+       },
+       both},
+      {"truncated last record",
+       [] {
+         Bytes b = TwoRecords();
+         b.resize(b.size() - 3);
+         return b;
+       },
+       {{"ab", "1"}}},
       {"record length longer than the fields",
        [] {
-         return DbfBuilder(0x03, {{"NAME", 'C', 4}, {"PAD", 'X', 2}}).Record({"ab", "zz"}).Record({"cd"}).Build();
+         return DbfBuilder(0x03, {{"NAME", 'C', 4}, {"PAD", 'X', 2}})
+             .Record({"ab", "zz"})
+             .Record({"cd"})
+             .Build();
        },
        {{"ab", "null"}, {"cd", "null"}}},
       // One writer stores a record length one byte short of the fields; the
       // stride is the header's, and the last record must still fit.
       {"record length shorter than the fields",
        [] {
-         Bytes b = DbfBuilder(0x03, {{"A", 'C', 2}, {"B", 'C', 2}}).Record({"ab", "cd"}).Record({"ef", "gh"}).Build();
+         Bytes b = DbfBuilder(0x03, {{"A", 'C', 2}, {"B", 'C', 2}})
+                       .Record({"ab", "cd"})
+                       .Record({"ef", "gh"})
+                       .Build();
          b[10] = 4;
          b.pop_back();
          return b;
        },
        {{"ab", "cd"}, {" e", "fg"}}},
-      {"deletion byte 0x00 is live", [] { Bytes b = TwoRecords(); b[97] = 0; return b; }, both},
+      {"deletion byte 0x00 is live",
+       [] {
+         Bytes b = TwoRecords();
+         b[97] = 0;
+         return b;
+       },
+       both},
       {"no fields at all", [] { return DbfBuilder(0x03, {}).Record({}).Build(); }, {{}}},
   };
   for (const Case& c : cases) {
@@ -206,7 +251,12 @@ TEST(DbaseMemo, HoldsDataComesFromTheMemoFile) {
       {"no version memo bit: .fpt beside", 0x03, Layout::kFpt, ".FPT", 64, usual},
       {"no version memo bit: .dbt as dBASE IV", 0x03, Layout::kDbt4, ".DBT", 512, usual},
       // Missing memo file: any block number counts as data, text that is not one never.
-      {"dBASE III, memo file missing", 0x83, Layout::kDbt3, nullptr, 512, {"data", "data", "null", "data", "null"}},
+      {"dBASE III, memo file missing",
+       0x83,
+       Layout::kDbt3,
+       nullptr,
+       512,
+       {"data", "data", "null", "data", "null"}},
   };
   for (const MemoCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,10 +286,9 @@ TEST(DbaseMemo, VisualFoxProPointersAreBinaryAndZeroIsNull) {
   MemoBuilder memo(MemoBuilder::Layout::kFpt, 64);
   const uint32_t block = memo.Add("x");
   const std::string pointer(reinterpret_cast<const char*>(&block), 4);  // little-endian host
-  auto t = OpenDbf(DbfBuilder(0x30, {{"M", 'M', 4}, {"W", 'W', 4}})
-                       .Record({pointer, std::string(4, '\0')})
-                       .Build(),
-                   {{".FPT", memo.Build()}});
+  auto t = OpenDbf(
+      DbfBuilder(0x30, {{"M", 'M', 4}, {"W", 'W', 4}}).Record({pointer, std::string(4, '\0')}).Build(),
+      {{".FPT", memo.Build()}});
   EXPECT_EQ(ReadAll(*t), (std::vector<std::vector<std::string>>{{"data", "null"}}));
 }
 
@@ -249,7 +298,11 @@ TEST(DbaseMemo, ZeroPaddedPointersAndDbaseIvBlocksWithoutSignature) {
   dbt[512] = 'h';  // a III-style memo behind a IV-style header
   dbt.resize(1536, 0);
   dbt[1024] = 0x1A;
-  auto t = OpenDbf(DbfBuilder(0x8B, {{"M", 'M', 10}}).Record({"0000000001"}).Record({"0000000002"}).Record({"0000000000"}).Build(),
+  auto t = OpenDbf(DbfBuilder(0x8B, {{"M", 'M', 10}})
+                       .Record({"0000000001"})
+                       .Record({"0000000002"})
+                       .Record({"0000000000"})
+                       .Build(),
                    {{".DBT", dbt}});
   EXPECT_EQ(ReadAll(*t), (std::vector<std::vector<std::string>>{{"data"}, {"null"}, {"null"}}));
 }
@@ -258,7 +311,8 @@ TEST(DbaseEngine, CompanionFilesAreFoundWhateverTheirLetterCase) {
   testing_support::ScratchDir dir;
   MemoBuilder memo(MemoBuilder::Layout::kDbt3, 512);
   const uint32_t block = memo.Add("hello");
-  dir.Write("CUSTOMER.DBF", DbfBuilder(0x83, {{"M", 'M', 10}}).Record({"         " + std::to_string(block)}).Build());
+  dir.Write("CUSTOMER.DBF",
+            DbfBuilder(0x83, {{"M", 'M', 10}}).Record({"         " + std::to_string(block)}).Build());
   dir.Write("customer.dbt", memo.Build());
   engine::Engine e;
   e.Start();

@@ -23,7 +23,8 @@ using testing_support::ReadAll;
 
 std::string Hex(const std::string& hex) {
   std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -132,9 +133,17 @@ TEST(DbaseValues, StoredBytesDecodeAsTheEngineDelivers) {
       {0x03, 'D', 8, "00010101", "0001-01-01"},
       {0x03, 'D', 8, std::string(8, '\0'), "null"},
       // L
-      {0x03, 'L', 1, "T", "T"}, {0x03, 'L', 1, "t", "T"}, {0x03, 'L', 1, "Y", "T"}, {0x03, 'L', 1, "y", "T"},
-      {0x03, 'L', 1, "F", "F"}, {0x03, 'L', 1, "f", "F"}, {0x03, 'L', 1, "N", "F"}, {0x03, 'L', 1, "n", "F"},
-      {0x03, 'L', 1, "?", "null"}, {0x03, 'L', 1, " ", "null"}, {0x03, 'L', 1, "1", "null"},
+      {0x03, 'L', 1, "T", "T"},
+      {0x03, 'L', 1, "t", "T"},
+      {0x03, 'L', 1, "Y", "T"},
+      {0x03, 'L', 1, "y", "T"},
+      {0x03, 'L', 1, "F", "F"},
+      {0x03, 'L', 1, "f", "F"},
+      {0x03, 'L', 1, "N", "F"},
+      {0x03, 'L', 1, "n", "F"},
+      {0x03, 'L', 1, "?", "null"},
+      {0x03, 'L', 1, " ", "null"},
+      {0x03, 'L', 1, "1", "null"},
       // level 7: big-endian, sign bit flipped; all zero bytes null
       {0x04, 'I', 4, Hex("80000001"), "1"},
       {0x04, 'I', 4, Hex("7fffffff"), "-1"},
@@ -164,7 +173,8 @@ TEST(DbaseValues, StoredBytesDecodeAsTheEngineDelivers) {
       {0x30, 'T', 8, "        ", "null"},
   };
   for (const ValueCase& c : cases) {
-    SCOPED_TRACE(std::string("version ") + std::to_string(c.version) + " type " + c.type + " stored '" + c.stored + "'");
+    SCOPED_TRACE(std::string("version ") + std::to_string(c.version) + " type " + c.type + " stored '" +
+                 c.stored + "'");
     auto t = OpenDbf(DbfBuilder(c.version, {{"F", c.type, c.length, 0}}).Record({c.stored}).Build());
     EXPECT_EQ(ReadAll(*t).at(0).at(0), c.shown);
   }
@@ -185,9 +195,10 @@ TEST(DbaseValues, NumbersReadAsTheCorrectlyRoundedDouble) {
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(std::bit_cast<uint64_t>(*v), std::bit_cast<uint64_t>(reference(text)));
   };
-  for (const char* text : {"-0", "-0.000", "0.1", "0.3", "999999999999999", "99999999999999.99", "9007199254740993",
-                           "1234567890123456", "0.0000000000000000000001", "0.00000000000000000000001",
-                           "00000000000000000001.5", "123456789012345.6", "4.35", "1234.", "-.5"}) {
+  for (const char* text :
+       {"-0", "-0.000", "0.1", "0.3", "999999999999999", "99999999999999.99", "9007199254740993",
+        "1234567890123456", "0.0000000000000000000001", "0.00000000000000000000001", "00000000000000000001.5",
+        "123456789012345.6", "4.35", "1234.", "-.5"}) {
     check(text);
   }
   uint64_t state = 12345;
@@ -211,11 +222,12 @@ TEST(DbaseValues, NullFlagsGiveNullsAndVarcharLengthsAndStayHidden) {
                                         {"VB", 'Q', 4, 0, 0},
                                         {"N", 'I', 4, 0, 0x06},
                                         {"_NullFlags", '0', 1, 0, 0x05}};
-  auto t = OpenDbf(DbfBuilder(0x32, fields)
-                       .Record({"abc", std::string("hi\0\0\0\x02", 6), "wxyz", Hex("07000000"), "\x02"})
-                       .Record({"abc", "abcdef", std::string("\0\0\0\0", 4), Hex("07000000"), "\x1D"})
-                       .Record({"", std::string("a\0cdef", 6), std::string("ab\0\x02", 4), Hex("00000000"), "\x08"})
-                       .Build());
+  auto t = OpenDbf(
+      DbfBuilder(0x32, fields)
+          .Record({"abc", std::string("hi\0\0\0\x02", 6), "wxyz", Hex("07000000"), "\x02"})
+          .Record({"abc", "abcdef", std::string("\0\0\0\0", 4), Hex("07000000"), "\x1D"})
+          .Record({"", std::string("a\0cdef", 6), std::string("ab\0\x02", 4), Hex("00000000"), "\x08"})
+          .Build());
   ASSERT_EQ(t->columns().size(), 4u);
   EXPECT_EQ(t->columns()[3].name, "N");
   const std::vector<std::vector<std::string>> want = {
@@ -248,18 +260,18 @@ TEST(DbaseCodePages, TextsAndFieldNamesConvertToWindows1251) {
   const CodePageCase cases[] = {
       {0x26, "\x8F\xE0\xA8", "\xCF\xF0\xE8"},  // cp866 "При"
       {0x65, "\x8F\xE0\xA8", "\xCF\xF0\xE8"},
-      {0x96, "\x8F\x9F", "\xCF\xDF"},           // Mac Cyrillic
-      {0xC9, "\xCF\xF0\xE8", "\xCF\xF0\xE8"},   // cp1251 itself
-      {0x00, "\x8F\xE0\xA8", "\x8F\xE0\xA8"},   // no mark: bytes pass
-      {0x69, "\x8F\xE0\xA8", "\x8F\xE0\xA8"},   // Mazovia: no converter, bytes pass
-      {0x03, "K\xE4se", "K?se"},                // cp1252 letter without a cp1251 twin
-      {0x13, "\x84\x40", "\xC0"},               // Shift-JIS Cyrillic A, both ids
+      {0x96, "\x8F\x9F", "\xCF\xDF"},          // Mac Cyrillic
+      {0xC9, "\xCF\xF0\xE8", "\xCF\xF0\xE8"},  // cp1251 itself
+      {0x00, "\x8F\xE0\xA8", "\x8F\xE0\xA8"},  // no mark: bytes pass
+      {0x69, "\x8F\xE0\xA8", "\x8F\xE0\xA8"},  // Mazovia: no converter, bytes pass
+      {0x03, "K\xE4se", "K?se"},               // cp1252 letter without a cp1251 twin
+      {0x13, "\x84\x40", "\xC0"},              // Shift-JIS Cyrillic A, both ids
       {0x7B, "\x84\x40", "\xC0"},
-      {0xC8, "\x8A", "?"},                      // cp1250 S caron: none in cp1251
-      {0x01, "\xFA", "\xB7"},                   // cp437 middle dot
-      {0x02, "\xF8", "\xB0"},                   // cp850 degree sign
-      {0x64, "\xF8", "\xB0"},                   // cp852 degree sign
-      {0x4D, "\xA7\xA1", "\xC0"},               // GBK Cyrillic A
+      {0xC8, "\x8A", "?"},         // cp1250 S caron: none in cp1251
+      {0x01, "\xFA", "\xB7"},      // cp437 middle dot
+      {0x02, "\xF8", "\xB0"},      // cp850 degree sign
+      {0x64, "\xF8", "\xB0"},      // cp852 degree sign
+      {0x4D, "\xA7\xA1", "\xC0"},  // GBK Cyrillic A
   };
   for (const CodePageCase& c : cases) {
     SCOPED_TRACE(c.language);

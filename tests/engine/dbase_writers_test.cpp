@@ -51,7 +51,9 @@ TEST(DbaseWriters, TablesWrittenByPythonDbfReadBack) {
   if (std::system("/usr/bin/python3 -c 'import dbf' 2>/dev/null") != 0) GTEST_SKIP() << "no python3-dbf";
   testing_support::ScratchDir dir;
   dir.Write("write.py", std::string(kWrite));
-  ASSERT_EQ(std::system(("/usr/bin/python3 '" + dir.Path("write.py") + "' '" + dir.path().string() + "'").c_str()), 0);
+  ASSERT_EQ(
+      std::system(("/usr/bin/python3 '" + dir.Path("write.py") + "' '" + dir.path().string() + "'").c_str()),
+      0);
   auto w = [](const char* utf8) { return base::Utf8ToCp1251(utf8); };
   struct Case {
     const char* file;
@@ -59,12 +61,16 @@ TEST(DbaseWriters, TablesWrittenByPythonDbfReadBack) {
     Rows rows;
   };
   const Case cases[] = {
-      {"db3m.dbf", 4, 3,
+      {"db3m.dbf",
+       4,
+       3,
        {{w("Иван"), "1.5", "2024-02-29", "T", "data"},
         {"null", "null", "null", "null", "null"},
         {"lead", "-0.25", "0001-01-01", "F", "data"}}},  // the writer drops leading blanks
       {"fpm.dbf", 2, 2, {{"A", "1.25", "data", "data"}, {"B", "null", "null", "null"}}},
-      {"vfp.dbf", 2, 2,
+      {"vfp.dbf",
+       2,
+       2,
        {{w("Да"), "7", "2.5", "19.989999999999998", "2024-03-01+45045000", "data"},
         {"null", "-1", "0", "0", "null", "null"}}},
       {"clp.dbf", 1, 1, {{"1", std::string(300, '\xD9')}}},

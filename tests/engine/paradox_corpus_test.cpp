@@ -25,8 +25,8 @@ std::string Corpus(const std::string& relative) {
   return dir.empty() ? std::string() : dir + "/" + relative;
 }
 
-#define SKIP_WITHOUT_CORPUS()                                                                 \
-  do {                                                                                        \
+#define SKIP_WITHOUT_CORPUS()                                                              \
+  do {                                                                                     \
     if (testing_support::CorpusDir().empty()) GTEST_SKIP() << testing_support::NoCorpus(); \
   } while (0)
 
@@ -44,7 +44,8 @@ std::optional<std::size_t> IndexNamed(engine::TableSource& t, const std::string&
   return std::nullopt;
 }
 
-std::vector<std::string> Walk(engine::TableSource& t, std::size_t column, std::optional<std::size_t> index = {}) {
+std::vector<std::string> Walk(engine::TableSource& t, std::size_t column,
+                              std::optional<std::size_t> index = {}) {
   auto cursor = t.OpenCursor(index);
   return px::Column(*cursor, column);
 }
@@ -64,21 +65,20 @@ std::optional<int> Compare(const engine::Value& a, const engine::Value& b) {
   if (a.is_null() || b.is_null()) return a.is_null() == b.is_null() ? 0 : (a.is_null() ? -1 : 1);
   auto cmp = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
   switch (a.type) {
-    case ValueType::kInteger:
-      return cmp(a.integer, b.integer);
-    case ValueType::kFloat:
-      return cmp(a.real, b.real);
+    case ValueType::kInteger: return cmp(a.integer, b.integer);
+    case ValueType::kFloat: return cmp(a.real, b.real);
     case ValueType::kDate:
-      return cmp(std::tuple(a.date.year, a.date.month, a.date.day), std::tuple(b.date.year, b.date.month, b.date.day));
-    case ValueType::kTime:
-      return cmp(a.milliseconds, b.milliseconds);
+      return cmp(std::tuple(a.date.year, a.date.month, a.date.day),
+                 std::tuple(b.date.year, b.date.month, b.date.day));
+    case ValueType::kTime: return cmp(a.milliseconds, b.milliseconds);
     case ValueType::kTimestamp:
       return cmp(std::tuple(a.date.year, a.date.month, a.date.day, a.milliseconds),
                  std::tuple(b.date.year, b.date.month, b.date.day, b.milliseconds));
     case ValueType::kText: {
       auto plain = [](std::string_view s) {
         // A '?' stands for a letter the conversion to Windows-1251 lost.
-        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '?'; });
+        return std::all_of(s.begin(), s.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '?'; });
       };
       if (!plain(a.text) || !plain(b.text)) return std::nullopt;
       std::string x(a.text), y(b.text);
@@ -88,8 +88,7 @@ std::optional<int> Compare(const engine::Value& a, const engine::Value& b) {
       if (folded == 0 && a.text != b.text) return std::nullopt;
       return folded;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -152,7 +151,8 @@ TEST(ParadoxCorpus, EveryTableOpensOrFailsClearlyAndEveryOrderWalks) {
     if (ext != ".DB") continue;
     ++tables;
     const std::string path = entry.path().string();
-    const std::string what = entry.path().parent_path().filename().string() + "/" + entry.path().filename().string();
+    const std::string what =
+        entry.path().parent_path().filename().string() + "/" + entry.path().filename().string();
     SCOPED_TRACE(what);
     std::unique_ptr<engine::TableSource> table;
     try {
@@ -173,8 +173,8 @@ TEST(ParadoxCorpus, EveryTableOpensOrFailsClearlyAndEveryOrderWalks) {
         CheckOrder(*table, i, what);
       } catch (const engine::EngineError& err) {
         const std::string file = err.texts().back();
-        const std::string stem = entry.path().parent_path().filename().string() + "/" +
-                                 fs::path(file).filename().string();
+        const std::string stem =
+            entry.path().parent_path().filename().string() + "/" + fs::path(file).filename().string();
         EXPECT_TRUE(stale.count(stem)) << err.what();
         EXPECT_EQ(err.status(), engine::status::kIndexOutOfDate) << err.what();
       }
@@ -189,7 +189,8 @@ TEST(ParadoxCorpus, Level7TableOfEveryType) {
   ASSERT_EQ(t->columns().size(), 14u);
   EXPECT_EQ(t->columns()[2].name, "W?hrung");  // 1252 'ä' has no Windows-1251 twin
   EXPECT_EQ(t->indexes()[0].fields, "Alpha;Numerisch");
-  EXPECT_EQ(Walk(*t, 0), Strings({"'AAA Irgendein Text'", "'Erste Zeile'", "'F?nfter Datensatz'", "'Null-Werte'", "'Zweite Zeile'"}));
+  EXPECT_EQ(Walk(*t, 0), Strings({"'AAA Irgendein Text'", "'Erste Zeile'", "'F?nfter Datensatz'",
+                                  "'Null-Werte'", "'Zweite Zeile'"}));
   const std::vector<std::vector<std::string>> columns = {
       {"40", "23", "1.3400000000000001", "0", "-40"},
       {"40", "null", "13.002000000000001", "0", "-40"},
@@ -206,7 +207,8 @@ TEST(ParadoxCorpus, Level7TableOfEveryType) {
       {"null", "null", "null", "null", "null"},
       {"null", "null", "null", "null", "null"},
   };
-  for (std::size_t c = 0; c < columns.size(); ++c) EXPECT_EQ(Walk(*t, c + 1), columns[c]) << "column " << c + 1;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    EXPECT_EQ(Walk(*t, c + 1), columns[c]) << "column " << c + 1;
   // .X02 leads back by block and offset; .X0C maps Zähler 1 to the record holding 5.
   EXPECT_EQ(Walk(*t, 1, IndexNamed(*t, "Numerisch")),
             (std::vector<std::string>{"-40", "0", "1.3400000000000001", "23", "40"}));
@@ -214,14 +216,16 @@ TEST(ParadoxCorpus, Level7TableOfEveryType) {
     t->OpenCursor(IndexNamed(*t, "Z?hler"));
     ADD_FAILURE() << "stale index walked";
   } catch (const engine::EngineError& e) {
-    EXPECT_EQ(e.texts(), (std::vector<std::string>{"Index is out of date.",
-                                                   "File: " + Corpus("paradox/steinm__pxlib/testdata/TypSammlung.X0C")}));
+    EXPECT_EQ(e.texts(), (std::vector<std::string>{
+                             "Index is out of date.",
+                             "File: " + Corpus("paradox/steinm__pxlib/testdata/TypSammlung.X0C")}));
   }
 }
 
 TEST(ParadoxCorpus, NamedIndexesAscendingDescendingComposite) {
   SKIP_WITHOUT_CORPUS();
-  auto t = OpenCorpus("paradox/delphi-pascal-archive__database-samples/DataBase_Samples/_my_data/SearchIndex.db");
+  auto t =
+      OpenCorpus("paradox/delphi-pascal-archive__database-samples/DataBase_Samples/_my_data/SearchIndex.db");
   ASSERT_EQ(t->indexes().size(), 5u);
   const std::vector<std::pair<const char*, const char*>> listed = {
       {"", "Count"}, {"iD", "Date"}, {"iC", "City"}, {"iN", "Name"}, {"iCD", "City;Date"}};
@@ -242,7 +246,8 @@ TEST(ParadoxCorpus, BcdDigitsAndBlanks) {
   auto t = OpenCorpus("paradox/leonhad__paradoxdriver/src/test/resources/fields/bcd.db");
   EXPECT_EQ(Walk(*t, 0), Strings({"000000000000000000000000000001.23", "-000000000000000000000000000001.23",
                                   "000000000000000000000000000000.00"}));
-  EXPECT_EQ(Walk(*t, 1), Strings({"00000000000000000000000000000001", "-00000000000000000000000000000001", "null"}));
+  EXPECT_EQ(Walk(*t, 1),
+            Strings({"00000000000000000000000000000001", "-00000000000000000000000000000001", "null"}));
   EXPECT_EQ(Walk(*t, 2), Strings({".1229999999999999980?00?00000??4?", "-.1229999999999999980?00?00000??4?",
                                   ".9999000000000000118?00?00000??4?"}));
 }
@@ -256,7 +261,8 @@ TEST(ParadoxCorpus, Level30CompactHeader) {
   const auto balance = Walk(*t, 9);
   EXPECT_EQ(std::vector<std::string>(balance.begin(), balance.begin() + 3), Strings({"0", "5", "null"}));
   const auto first = Walk(*t, 1);
-  EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 3), Strings({"'Elkins'", "'Fenton'", "'Elizarde'"}));
+  EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 3),
+            Strings({"'Elkins'", "'Fenton'", "'Elizarde'"}));
 }
 
 TEST(ParadoxCorpus, CyrillicTablesOfLevel4AndLevel35ReadAlike) {
@@ -282,8 +288,9 @@ TEST(ParadoxCorpus, PasswordProtectedTablesAreRefused) {
       OpenCorpus(f);
       ADD_FAILURE() << f;
     } catch (const engine::EngineError& e) {
-      EXPECT_EQ(e.texts(), (std::vector<std::string>{"Insufficient table rights for operation. Password required.",
-                                                     "Table: " + Corpus(f)}));
+      EXPECT_EQ(e.texts(),
+                (std::vector<std::string>{"Insufficient table rights for operation. Password required.",
+                                          "Table: " + Corpus(f)}));
     }
   }
 }
@@ -293,9 +300,11 @@ TEST(ParadoxCorpus, PxlibWrittenTables) {
   auto types = OpenCorpus("peer-made/px_types.db");
   EXPECT_EQ(Walk(*types, 0), Strings({"-5", "1", "2", "3", "4", "2147483647"}));
   EXPECT_EQ(Walk(*types, 2), Strings({"-32767", "1", "null", "0", "32767", "-1"}));
-  EXPECT_EQ(Walk(*types, 6), Strings({"1899-12-31", "2000-02-29", "null", "0001-01-01", "9999-12-31", "1970-01-01"}));
-  EXPECT_EQ(Walk(*types, 8), Strings({"1899-12-31 23:59:59.000", "2000-02-29 12:34:56.789", "null",
-                                      "0001-01-01 00:00:00.000", "9999-12-31 23:59:59.999", "1970-01-01 00:00:00.000"}));
+  EXPECT_EQ(Walk(*types, 6),
+            Strings({"1899-12-31", "2000-02-29", "null", "0001-01-01", "9999-12-31", "1970-01-01"}));
+  EXPECT_EQ(Walk(*types, 8),
+            Strings({"1899-12-31 23:59:59.000", "2000-02-29 12:34:56.789", "null", "0001-01-01 00:00:00.000",
+                     "9999-12-31 23:59:59.999", "1970-01-01 00:00:00.000"}));
   EXPECT_EQ(Walk(*types, 9)[0], "-000000000000000000000000012345.67");
   // Bytes starting with 00 hold data (pxlib's own reader calls them blank).
   EXPECT_EQ(Walk(*types, 10), Strings({"data", "data", "null", "data", "data", "data"}));

@@ -32,7 +32,8 @@ px::FileSpec Table(bool keyed = true) {
   s.file_type = keyed ? 0 : 2;
   s.key_fields = keyed ? 1 : 0;
   s.fields = {{0x04, 4, "Code"}, {0x01, 10, "Name"}, {0x01, 10, "City"}};
-  for (const Person& p : kPeople) s.records.push_back(px::Record({px::Long(p.code), px::Alpha(p.name, 10), px::Alpha(p.city, 10)}));
+  for (const Person& p : kPeople)
+    s.records.push_back(px::Record({px::Long(p.code), px::Alpha(p.name, 10), px::Alpha(p.city, 10)}));
   s.records_per_block = 2;
   return s;
 }
@@ -45,12 +46,9 @@ enum class Key { kName, kCity, kCityName, kUpperName };
 
 px::Bytes KeyBytes(const Person& p, Key key) {
   switch (key) {
-    case Key::kName:
-      return px::Alpha(p.name, 10);
-    case Key::kCity:
-      return px::Alpha(p.city, 10);
-    case Key::kCityName:
-      return px::Record({px::Alpha(p.city, 10), px::Alpha(p.name, 10)});
+    case Key::kName: return px::Alpha(p.name, 10);
+    case Key::kCity: return px::Alpha(p.city, 10);
+    case Key::kCityName: return px::Record({px::Alpha(p.city, 10), px::Alpha(p.name, 10)});
     case Key::kUpperName: {
       std::string upper = p.name;
       for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -86,14 +84,15 @@ px::Bytes Maintained(uint8_t type, Key key, std::vector<uint16_t> numbers, const
 }
 
 struct Tuple {
-  int32_t code;      // the record the entry describes
-  int32_t tuple;     // Tup No
-  int16_t block;     // Blk Num
-  int16_t offset;    // Tup Offset
+  int32_t code;    // the record the entry describes
+  int32_t tuple;   // Tup No
+  int16_t block;   // Blk Num
+  int16_t offset;  // Tup Offset
 };
 
 // A non-maintained index: key fields, Tup No, Blk Num, Tup Offset.
-px::Bytes Plain(uint8_t type, Key key, uint16_t number, const std::vector<Tuple>& entries, std::string name = "") {
+px::Bytes Plain(uint8_t type, Key key, uint16_t number, const std::vector<Tuple>& entries,
+                std::string name = "") {
   px::FileSpec s;
   s.file_type = type;
   s.fields = KeyFields(key);
@@ -105,7 +104,8 @@ px::Bytes Plain(uint8_t type, Key key, uint16_t number, const std::vector<Tuple>
   s.first_indexed_field = static_cast<uint8_t>(number);
   s.index_name = std::move(name);
   for (const Tuple& t : entries) {
-    s.records.push_back(px::Record({KeyBytes(ByCode(t.code), key), px::Long(t.tuple), px::Short(t.block), px::Short(t.offset)}));
+    s.records.push_back(px::Record(
+        {KeyBytes(ByCode(t.code), key), px::Long(t.tuple), px::Short(t.block), px::Short(t.offset)}));
   }
   return px::Build(s);
 }
@@ -151,12 +151,9 @@ TEST(ParadoxIndex, ListedInOrderWithNamesFieldsAndOptions) {
     bool primary, unique, descending, case_insensitive;
   };
   const std::vector<Expected> expected = {
-      {"", "Code", true, true, false, false},
-      {"Name", "Name", false, false, false, false},
-      {"City", "City", false, false, false, false},
-      {"ByCityName", "City;Name", false, true, false, false},
-      {"iName", "Name", false, false, false, true},
-      {"iDesc", "Name", false, false, true, false},
+      {"", "Code", true, true, false, false},       {"Name", "Name", false, false, false, false},
+      {"City", "City", false, false, false, false}, {"ByCityName", "City;Name", false, true, false, false},
+      {"iName", "Name", false, false, false, true}, {"iDesc", "Name", false, false, true, false},
   };
   ASSERT_EQ(table->indexes().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -222,7 +219,8 @@ TEST(ParadoxIndex, Level35IndexFilesAndIndexesOverSeveralBlocks) {
   x.records_per_block = 2;
   x.chain = {2, 3, 1};
   for (int32_t code : {4, 2, 5, 1, 3}) {
-    x.records.push_back(px::Record({px::Alpha(ByCode(code).city, 10), px::Long(code), px::Short(BlockOf(code))}));
+    x.records.push_back(
+        px::Record({px::Alpha(ByCode(code).city, 10), px::Long(code), px::Short(BlockOf(code))}));
   }
   auto t = px::Open(px::Build(table), {{".X03", px::Build(x)}});
   ASSERT_EQ(t->indexes().size(), 2u);
@@ -246,7 +244,8 @@ TEST(ParadoxIndex, UnkeyedTableIndexesUseTuples) {
     s.index_flags = 0x01;
     for (int32_t code : {1, 2, 3, 4, 5}) {
       const Tuple t = Exact(code);
-      s.records.push_back(px::Record({KeyBytes(ByCode(code), Key::kUpperName), px::Long(t.tuple), px::Short(t.block), px::Short(t.offset)}));
+      s.records.push_back(px::Record({KeyBytes(ByCode(code), Key::kUpperName), px::Long(t.tuple),
+                                      px::Short(t.block), px::Short(t.offset)}));
     }
     files[".XG0"] = px::Build(s);
   }
@@ -308,7 +307,8 @@ TEST(ParadoxIndex, EntriesFindRecordsByTheKeyAsKeysCompare) {
       std::copy(left.begin(), left.end(), name.begin() + std::string_view(r.name).size() + 1);
       t.records.push_back(px::Record({name, px::Long(r.code)}));
     }
-    for (const Row& r : by_code) x.records.push_back(px::Record({px::Long(r.code), px::Alpha(r.name, 10), px::Short(1)}));
+    for (const Row& r : by_code)
+      x.records.push_back(px::Record({px::Long(r.code), px::Alpha(r.name, 10), px::Short(1)}));
     return px::Open(px::Build(t), {{".XG0", px::Build(x)}});
   };
   auto leftovers = open({{"ann", "zz", 3}, {"bob", "", 1}, {"cyd", "q", 2}});
@@ -328,9 +328,16 @@ TEST(ParadoxIndex, OutOfDateAndCorruptIndexesFailOnlyWhenAsked) {
   const char* kStale = "Index is out of date.";
   const char* kCorrupt = "Corrupt index.";
   const std::vector<Case> cases = {
-      {"fewer entries than records", [&] { return maintained({4, 2, 5, 1}); }, engine::status::kIndexOutOfDate,
-       kStale},
-      {"an entry repeated", [&] { return maintained({4, 2, 5, 1, 1}); }, engine::status::kIndexOutOfDate, kStale},
+      {"fewer entries than records",
+       [&] {
+         return maintained({4, 2, 5, 1});
+       },
+       engine::status::kIndexOutOfDate, kStale},
+      {"an entry repeated",
+       [&] {
+         return maintained({4, 2, 5, 1, 1});
+       },
+       engine::status::kIndexOutOfDate, kStale},
       {"an entry whose key no record has",
        [&] {
          px::Bytes b = maintained({4, 2, 5, 1, 3});
@@ -346,7 +353,9 @@ TEST(ParadoxIndex, OutOfDateAndCorruptIndexesFailOnlyWhenAsked) {
        },
        engine::status::kIndexOutOfDate, kStale},
       {"non-maintained entry leading to another record",
-       [&] { return Plain(3, Key::kCity, 3, {{4, 2, 1, 24}, {2, 4, 2, 24}, Exact(5), Exact(1), Exact(3)}); },
+       [&] {
+         return Plain(3, Key::kCity, 3, {{4, 2, 1, 24}, {2, 4, 2, 24}, Exact(5), Exact(1), Exact(3)});
+       },
        engine::status::kIndexOutOfDate, kStale},
       {"chain link outside the file",
        [&] {
@@ -427,11 +436,11 @@ TEST(ParadoxIndex, IndexesOfARestructuredTableAreListedAndOutOfDate) {
                }),
        "City", "City"},
       {"Name was a number", ".XG0",
-       written({{0x01, 10, "City"}, {0x06, 8, "Name"}, code, block}, {3, 2, 2, 4}, "ByCityName",
-               [](const Person& p) {
-                 return px::Record(
-                     {px::Alpha(p.city, 10), px::Double(p.code), px::Long(p.code), px::Short(1)});
-               }),
+       written(
+           {{0x01, 10, "City"}, {0x06, 8, "Name"}, code, block}, {3, 2, 2, 4}, "ByCityName",
+           [](const Person& p) {
+             return px::Record({px::Alpha(p.city, 10), px::Double(p.code), px::Long(p.code), px::Short(1)});
+           }),
        "ByCityName", "City;Name"},
       {"the key Code was a short", ".XG1",
        written({{0x01, 10, "Name"}, {0x03, 2, "Code"}, block}, {2, 2, 3}, "iName",

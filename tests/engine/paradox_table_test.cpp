@@ -20,13 +20,15 @@ px::FileSpec People(uint8_t version, bool keyed) {
   s.file_type = keyed ? 0 : 2;
   s.key_fields = keyed ? 1 : 0;
   s.fields = {{0x01, 10, "Name"}, {0x03, 2, "Age"}};
-  s.records = {px::Record({px::Alpha("Ann", 10), px::Short(31)}), px::Record({px::Alpha("Bob", 10), px::Short(-2)}),
-               px::Record({px::Alpha("Cyd", 10), px::Blank(2)}), px::Record({px::Alpha("Dan", 10), px::Short(0)})};
+  s.records = {
+      px::Record({px::Alpha("Ann", 10), px::Short(31)}), px::Record({px::Alpha("Bob", 10), px::Short(-2)}),
+      px::Record({px::Alpha("Cyd", 10), px::Blank(2)}), px::Record({px::Alpha("Dan", 10), px::Short(0)})};
   s.records_per_block = 2;
   return s;
 }
 
-std::vector<std::string> Walk(engine::TableSource& t, std::size_t column, std::optional<std::size_t> index = {}) {
+std::vector<std::string> Walk(engine::TableSource& t, std::size_t column,
+                              std::optional<std::size_t> index = {}) {
   auto cursor = t.OpenCursor(index);
   return px::Column(*cursor, column);
 }

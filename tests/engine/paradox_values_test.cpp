@@ -18,7 +18,8 @@ struct ValueCase {
   const char* expected;
 };
 
-std::string ReadOne(uint8_t type, uint8_t size, const px::Bytes& raw, std::map<std::string, px::Bytes> companions = {}) {
+std::string ReadOne(uint8_t type, uint8_t size, const px::Bytes& raw,
+                    std::map<std::string, px::Bytes> companions = {}) {
   px::FileSpec spec;
   spec.fields = {{type, size, "F"}};
   spec.records = {raw};
@@ -57,7 +58,8 @@ TEST(ParadoxValues, EveryTypeDecodesAndAllZeroIsNull) {
       {"time", 0x14, 4, px::TimeOf(4212000), "01:10:12.000"},
       {"time midnight", 0x14, 4, px::TimeOf(0), "00:00:00.000"},
       {"time past the day", 0x14, 4, px::TimeOf(86400000), "null"},
-      {"timestamp", 0x15, 8, px::TimestampOf(62135683200000.0 + 3600000.0 + 1000.0), "1970-01-01 01:00:01.000"},
+      {"timestamp", 0x15, 8, px::TimestampOf(62135683200000.0 + 3600000.0 + 1000.0),
+       "1970-01-01 01:00:01.000"},
       {"timestamp rounds to the millisecond", 0x15, 8, px::TimestampOf(62135683200000.0 + 9999.6),
        "1970-01-01 00:00:10.000"},
       {"timestamp half to even", 0x15, 8, px::TimestampOf(62135683200000.0 + 2.5), "1970-01-01 00:00:00.002"},
@@ -85,11 +87,23 @@ TEST(ParadoxValues, BcdKeepsItsDigitsExactly) {
       {"negative", px::Bcd(true, Digits("123"), 2), 2, "-000000000000000000000000000001.23"},
       {"zero is a value", px::Bcd(false, kZeros32, 2), 2, "000000000000000000000000000000.00"},
       {"no decimals", px::Bcd(false, Digits("40"), 0), 0, "00000000000000000000000000000040"},
-      {"32 decimals", px::Bcd(false, "12300000000000000000000000000000", 32), 32, ".12300000000000000000000000000000"},
+      {"32 decimals", px::Bcd(false, "12300000000000000000000000000000", 32), 32,
+       ".12300000000000000000000000000000"},
       {"blank as zero byte", px::Blank(17), 2, "null"},
-      {"blank as bare decimals", [] { px::Bytes b(17, 0); b[0] = 0x06; return b; }(), 6, "null"},
-      {"noise nibbles kept", [] { auto b = px::Bcd(false, kZeros32, 4); b[16] = 0xAB; return b; }(), 4,
-       "0000000000000000000000000000.00??"},
+      {"blank as bare decimals",
+       [] {
+         px::Bytes b(17, 0);
+         b[0] = 0x06;
+         return b;
+       }(),
+       6, "null"},
+      {"noise nibbles kept",
+       [] {
+         auto b = px::Bcd(false, kZeros32, 4);
+         b[16] = 0xAB;
+         return b;
+       }(),
+       4, "0000000000000000000000000000.00??"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadOne(0x17, c.decimals, c.raw), c.expected) << c.what;
@@ -121,7 +135,8 @@ TEST(ParadoxValues, BlobHoldsDataByItsPointer) {
       {"no .mb: the length decides", px::BlobField(20, "", 0x100000 | 0xFF, 10), false, "data"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadOne(0x0C, 20, c.raw, c.mb_present ? with_mb : std::map<std::string, px::Bytes>{}), c.expected)
+    EXPECT_EQ(ReadOne(0x0C, 20, c.raw, c.mb_present ? with_mb : std::map<std::string, px::Bytes>{}),
+              c.expected)
         << c.what;
   }
   // A blob field too short for its pointer holds nothing that can be found.
@@ -163,7 +178,8 @@ TEST(ParadoxValues, ColumnKindsFollowTheStoredType) {
       {0x04, 2, ColumnKind::kUnsupported, BlobSubtype::kOther, 0},  // a Long must be 4 bytes
   };
   px::FileSpec spec;
-  for (const Case& c : cases) spec.fields.push_back({c.type, c.size, "F" + std::to_string(spec.fields.size())});
+  for (const Case& c : cases)
+    spec.fields.push_back({c.type, c.size, "F" + std::to_string(spec.fields.size())});
   auto table = px::Open(px::Build(spec));
   ASSERT_EQ(table->columns().size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -28,15 +28,9 @@ enum class Make { kFifo, kSocket, kFolder, kDevice };
 
 void MakeSpecial(const std::string& path, Make what) {
   switch (what) {
-    case Make::kFifo:
-      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-      break;
-    case Make::kFolder:
-      ASSERT_TRUE(std::filesystem::create_directory(path));
-      break;
-    case Make::kDevice:
-      std::filesystem::create_symlink("/dev/null", path);
-      break;
+    case Make::kFifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+    case Make::kFolder: ASSERT_TRUE(std::filesystem::create_directory(path)); break;
+    case Make::kDevice: std::filesystem::create_symlink("/dev/null", path); break;
     case Make::kSocket: {
       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un address{};

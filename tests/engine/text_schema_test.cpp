@@ -50,7 +50,8 @@ TEST(TextSchema, FixedLayoutAndItsLength) {
 
 TEST(TextSchema, FieldsComeInNumberOrderAndKeysIgnoreCase) {
   const TextSchema s = Parse(
-      "; written by hand\n[t]\nfiletype=varying\nfield10=J,number,6\n FIELD2 = B , bool , 1 \nField1=A,TimeStamp,19\n");
+      "; written by hand\n[t]\nfiletype=varying\nfield10=J,number,6\n FIELD2 = B , bool , 1 "
+      "\nField1=A,TimeStamp,19\n");
   ASSERT_EQ(s.fields.size(), 3u);
   EXPECT_EQ(s.fields[0].name, "A");
   EXPECT_EQ(s.fields[0].type, FieldType::kTimestamp);
@@ -72,7 +73,8 @@ TEST(TextSchema, RemarksOfTheAnnotatedSampleAreDropped) {
 }
 
 TEST(TextSchema, OnlyTheFirstSectionCounts) {
-  const TextSchema s = Parse("[A]\nFILETYPE=FIXED\nField1=X,CHAR,1\n[B]\nFILETYPE=VARYING\nField2=Y,CHAR,1\n");
+  const TextSchema s =
+      Parse("[A]\nFILETYPE=FIXED\nField1=X,CHAR,1\n[B]\nFILETYPE=VARYING\nField2=Y,CHAR,1\n");
   EXPECT_EQ(s.layout, Layout::kFixed);
   EXPECT_EQ(s.fields.size(), 1u);
 }
@@ -96,11 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CharCase{"DELIMITER=\"\nSEPARATOR=;\n", '"', ';'},
                       CharCase{"Delimiter=\nSeparator=|\n", std::nullopt, '|'},  // empty: no delimiter
                       CharCase{"Delimiter='\nSeparator=\t\n", '\'', '\t'},       // a bare tab
-                      CharCase{"Delimiter=\"\nSeparator= \n", '"', ' '},          // a bare blank
+                      CharCase{"Delimiter=\"\nSeparator= \n", '"', ' '},         // a bare blank
                       CharCase{"Delimiter=\"\nSeparator=#9\n", '"', '\t'},
                       CharCase{"Delimiter=\"\nSeparator=^_\n", '"', '\x1F'},
                       CharCase{"Delimiter=\"\nSeparator=TAB\n", '"', '\t'},
-                      CharCase{"Delimiter=\",\"\nSeparator=\";\"\n", ',', ';'},  // quoted characters
+                      CharCase{"Delimiter=\",\"\nSeparator=\";\"\n", ',', ';'},     // quoted characters
                       CharCase{"Delimiter=,\nSeparator=,\n", std::nullopt, ','}));  // the same: no delimiter
 
 struct CharsetCase {
@@ -146,16 +148,20 @@ TEST_P(TextSchemaErrors, NameTheFileAndTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextSchemaErrors,
     ::testing::Values(
-        ErrorCase{"[T]\nFILETYPE=CSV\nField1=A,CHAR,1\n", "Unknown FILETYPE 'CSV': FIXED or VARYING expected.", 2},
+        ErrorCase{"[T]\nFILETYPE=CSV\nField1=A,CHAR,1\n",
+                  "Unknown FILETYPE 'CSV': FIXED or VARYING expected.", 2},
         ErrorCase{"[T]\nField1=A,CHAR,1\n", "FILETYPE is missing: FIXED or VARYING expected.", 0},
         ErrorCase{"[T]\nFILETYPE=FIXED\n", "No field is described.", 0},
         ErrorCase{"[T]\nFILETYPE=FIXED\nField1=A,MONEY,8\n", "Unknown field type 'MONEY'.", 3},
-        ErrorCase{"[T]\nFILETYPE=FIXED\r\n\r\nField1=A,CHAR\r\n", "Field1 needs a name, a type and a width.", 4},
+        ErrorCase{"[T]\nFILETYPE=FIXED\r\n\r\nField1=A,CHAR\r\n", "Field1 needs a name, a type and a width.",
+                  4},
         ErrorCase{"[T]\nFILETYPE=FIXED\nField1=,CHAR,3\n", "Field1 has no name.", 3},
         ErrorCase{"[T]\nFILETYPE=FIXED\nField1=A,CHAR,-3\n", "Field1 has a bad width '-3'.", 3},
-        ErrorCase{"[T]\nFILETYPE=FIXED\nField1=A,CHAR,99999999999\n", "Field1 has a bad width '99999999999'.", 3},
+        ErrorCase{"[T]\nFILETYPE=FIXED\nField1=A,CHAR,99999999999\n", "Field1 has a bad width '99999999999'.",
+                  3},
         ErrorCase{"[T]\nFILETYPE=FIXED\nField1=A,FLOAT,8,x\n", "Field1 has bad decimals 'x'.", 3},
         ErrorCase{"[T]\nFILETYPE=FIXED\nField1=A,CHAR,8,0,1e3\n", "Field1 has a bad offset '1e3'.", 3},
-        ErrorCase{"[T]\nFILETYPE=FIXED\nField1=A,CHAR,1\nField1=B,CHAR,1\n", "Field1 is described twice.", 4}));
+        ErrorCase{"[T]\nFILETYPE=FIXED\nField1=A,CHAR,1\nField1=B,CHAR,1\n", "Field1 is described twice.",
+                  4}));
 
 }  // namespace

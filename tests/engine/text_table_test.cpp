@@ -1,3 +1,5 @@
+#include "engine/text/text_table.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 #include "engine/engine.h"
 #include "engine/io/byte_source.h"
 #include "engine/io/sibling_files.h"
-#include "engine/text/text_table.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -127,7 +128,8 @@ TEST(TextTable, TabSeparatedWithoutDelimiter) {
 
 TEST(TextTable, CharsetConvertsTextsAndNames) {
   // "Имя" / "Иван" in the DOS Cyrillic code page, read as Windows-1251.
-  auto t = Open("[T]\nFILETYPE=VARYING\nCHARSET=cyrr\nField1=\x88\xAC\xEF,CHAR,10\n", "\"\x88\xA2\xA0\xAD\"\n");
+  auto t =
+      Open("[T]\nFILETYPE=VARYING\nCHARSET=cyrr\nField1=\x88\xAC\xEF,CHAR,10\n", "\"\x88\xA2\xA0\xAD\"\n");
   EXPECT_EQ(t->columns()[0].name, "\xC8\xEC\xFF");
   EXPECT_EQ(Walk(*t), (std::vector<std::vector<std::string>>{{"\xC8\xE2\xE0\xED"}}));
 }
@@ -143,16 +145,15 @@ TEST(TextTable, ShortFixedLineFailsWithFileAndLine) {
   } catch (const EngineError& e) {
     EXPECT_EQ(e.status(), engine::status::kCorruptFile);
     EXPECT_EQ(e.texts(), (std::vector<std::string>{"Corrupt file - other than header.",
-                                                    "The line holds 26 characters; the fixed layout needs 64.",
-                                                    "File: /t/CUSTOMER.TXT", "Line: 3"}));
+                                                   "The line holds 26 characters; the fixed layout needs 64.",
+                                                   "File: /t/CUSTOMER.TXT", "Line: 3"}));
   }
 }
 
 TEST(TextTable, CtrlZEndsTheDataOnlyAtTheEnd) {
   const std::string schema = "[T]\nFILETYPE=VARYING\nField1=A,CHAR,5\n";
   EXPECT_EQ(Open(schema, "a\r\nb\r\n\x1A")->exact_count(), 2);
-  EXPECT_EQ(Walk(*Open(schema, "a\x1A\r\nb\r\n")),
-            (std::vector<std::vector<std::string>>{{"a\x1A"}, {"b"}}));
+  EXPECT_EQ(Walk(*Open(schema, "a\x1A\r\nb\r\n")), (std::vector<std::vector<std::string>>{{"a\x1A"}, {"b"}}));
 }
 
 TEST(TextTable, NoIndexToOpen) {
@@ -165,19 +166,21 @@ TEST(TextTable, NoIndexToOpen) {
 TEST(TextTable, MissingSchemaNamesWhereItShouldBe) {
   const std::string path = "/t/prices.txt";
   try {
-    engine::text::OpenTextTable(engine::io::MemorySource(Bytes("x\n"), path), engine::io::MemorySiblings(path, {}));
+    engine::text::OpenTextTable(engine::io::MemorySource(Bytes("x\n"), path),
+                                engine::io::MemorySiblings(path, {}));
     FAIL() << "no error";
   } catch (const EngineError& e) {
     EXPECT_EQ(e.status(), engine::status::kNoSuchFile);
-    EXPECT_EQ(e.texts(),
-              (std::vector<std::string>{"File does not exist.", "File: /t/prices.sch", "Table: /t/prices.txt"}));
+    EXPECT_EQ(e.texts(), (std::vector<std::string>{"File does not exist.", "File: /t/prices.sch",
+                                                   "Table: /t/prices.txt"}));
   }
 }
 
 TEST(TextTable, EngineFindsTheSchemaWhateverItsCase) {
   testing_support::ScratchDir dir;
   dir.Write("PRICES.TXT", std::string("\"Tea\",1.5\r\n\"Milk\",0.75\r\n"));
-  dir.Write("prices.sch", std::string("[PRICES]\r\nFILETYPE=VARYING\r\nField1=Item,CHAR,10\r\nField2=Price,FLOAT,6,2\r\n"));
+  dir.Write("prices.sch",
+            std::string("[PRICES]\r\nFILETYPE=VARYING\r\nField1=Item,CHAR,10\r\nField2=Price,FLOAT,6,2\r\n"));
   auto t = engine::Engine().OpenTable(dir.Path("PRICES.TXT"), "ASCIIDRV");
   EXPECT_EQ(Walk(*t), (std::vector<std::vector<std::string>>{{"Tea", "f1.500000"}, {"Milk", "f0.750000"}}));
 }

@@ -44,7 +44,7 @@ TEST(CurrencyFormat, PositiveCodes) {
 }
 
 TEST(CurrencyFormat, NegativeCodesLayOutAsWindowsDocumentsThem) {
-  const char* expected[] = {"($1.1)", "-$1.1",  "$-1.1",  "$1.1-",  "(1.1$)",  "-1.1$",   "1.1-$",   "1.1$-",
+  const char* expected[] = {"($1.1)", "-$1.1",  "$-1.1",  "$1.1-",  "(1.1$)", "-1.1$",  "1.1-$",   "1.1$-",
                             "-1.1 $", "-$ 1.1", "1.1 $-", "$ 1.1-", "$ -1.1", "1.1- $", "($ 1.1)", "(1.1 $)"};
   for (int code = 0; code < 16; ++code) {
     ports::RegionalSettings r = Dollars(1);

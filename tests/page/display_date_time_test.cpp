@@ -41,8 +41,8 @@ TEST(ShortDatePattern, LettersSeparatorAndLiterals) {
       {"yyyy-mm-dd", "/", "2005-03-07"},
       {"y", "/", "05"},
       {"yyy", "/", "2005"},
-      {"m/d/yy", "", "3705"},       // an empty separator writes nothing
-      {"m/d/yy", ".-", "3.7.05"},   // one character: the first
+      {"m/d/yy", "", "3705"},      // an empty separator writes nothing
+      {"m/d/yy", ".-", "3.7.05"},  // one character: the first
       // Longer runs are literal text.
       {"ddd d", "/", "ddd 7"},
       {"mmmm yyyyy", "/", "mmmm yyyyy"},
@@ -56,7 +56,8 @@ TEST(ShortDatePattern, LettersSeparatorAndLiterals) {
       {"d \xE3. m", "/", "7 \xE3. 3"},
       {"", "/", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(Date(march7, DatePattern(c.pattern, c.separator)), c.text) << c.pattern;
+  for (const auto& c : cases)
+    EXPECT_EQ(Date(march7, DatePattern(c.pattern, c.separator)), c.text) << c.pattern;
 }
 
 TEST(ShortDatePattern, YearWidths) {
@@ -96,8 +97,8 @@ std::string Time(uint32_t ms, const ports::RegionalSettings& r) {
 TEST(LongTimePattern, TwelveHourClockOfTheFallBacks) {
   const ports::RegionalSettings r;  // 12-hour, no leading zero, marker behind, am/pm
   const TimeCase cases[] = {
-      {Ms(0, 0, 0), "12:00:00 am"},   {Ms(0, 59, 59), "12:59:59 am"}, {Ms(1, 2, 3), "1:02:03 am"},
-      {Ms(11, 59, 59), "11:59:59 am"}, {Ms(12, 0, 0), "12:00:00 pm"},  {Ms(13, 5, 6), "1:05:06 pm"},
+      {Ms(0, 0, 0), "12:00:00 am"},         {Ms(0, 59, 59), "12:59:59 am"}, {Ms(1, 2, 3), "1:02:03 am"},
+      {Ms(11, 59, 59), "11:59:59 am"},      {Ms(12, 0, 0), "12:00:00 pm"},  {Ms(13, 5, 6), "1:05:06 pm"},
       {Ms(23, 59, 59, 999), "11:59:59 pm"},
   };
   for (const TimeCase& c : cases) EXPECT_EQ(Time(c.ms, r), c.text) << c.ms;
@@ -133,12 +134,9 @@ TEST(TimestampText, DateAloneAtMidnight) {
   r.hours_leading_zero = true;
   const engine::Date d{2024, 2, 29};
   const TimeCase cases[] = {
-      {Ms(0, 0, 0), "29.02.2024"},
-      {Ms(0, 0, 0, 500), "29.02.2024"},  // milliseconds do not count
-      {Ms(0, 0, 1), "29.02.2024 00:00:01"},
-      {Ms(0, 1, 0), "29.02.2024 00:01:00"},
-      {Ms(12, 0, 0), "29.02.2024 12:00:00"},
-      {Ms(23, 59, 59, 999), "29.02.2024 23:59:59"},
+      {Ms(0, 0, 0), "29.02.2024"},           {Ms(0, 0, 0, 500), "29.02.2024"},  // milliseconds do not count
+      {Ms(0, 0, 1), "29.02.2024 00:00:01"},  {Ms(0, 1, 0), "29.02.2024 00:01:00"},
+      {Ms(12, 0, 0), "29.02.2024 12:00:00"}, {Ms(23, 59, 59, 999), "29.02.2024 23:59:59"},
   };
   const page::display::DatePattern pattern(r);
   for (const TimeCase& c : cases) {

@@ -17,9 +17,7 @@ using page::display::kNoDecimalLimit;
 using page::display::RoundDigits;
 using page::display::RoundDigitsByText;
 
-std::string Text(const Digits& d) {
-  return std::string(d.digit, d.count) + "e" + std::to_string(d.exponent);
-}
+std::string Text(const Digits& d) { return std::string(d.digit, d.count) + "e" + std::to_string(d.exponent); }
 
 // The shortcuts must give exactly the digits of the text path: every decimal
 // setting a currency can have, and the general format's 15 digits.
@@ -82,15 +80,15 @@ TEST(RoundDigits, FixedPlacesAtTheEdges) {
     int decimals;
     const char* expected;
   } cases[] = {
-      {0.125, 2, "13e0"},             // an exact tie goes away from zero
-      {2.675, 2, "267e1"},            // below its tie in binary
-      {1.005, 2, "1e1"},              // 1.00499999999999989...
-      {9.995, 2, "999e1"},            // 9.9949999999999992... stays below
-      {9.9951, 2, "1e2"},             // carries into a new digit
-      {0.004, 2, "e0"},               // rounds to zero
-      {0.005, 2, "1e-1"},             // 0.005000000000000000104...
+      {0.125, 2, "13e0"},                          // an exact tie goes away from zero
+      {2.675, 2, "267e1"},                         // below its tie in binary
+      {1.005, 2, "1e1"},                           // 1.00499999999999989...
+      {9.995, 2, "999e1"},                         // 9.9949999999999992... stays below
+      {9.9951, 2, "1e2"},                          // carries into a new digit
+      {0.004, 2, "e0"},                            // rounds to zero
+      {0.005, 2, "1e-1"},                          // 0.005000000000000000104...
       {899999999999.995, 2, "89999999999999e12"},  // 899999999999.994995...
-      {1e13, 2, "1e14"},              // past 15 digits: the significant digits decide
+      {1e13, 2, "1e14"},                           // past 15 digits: the significant digits decide
       {4.9e-324, 2, "e0"},
   };
   for (const Case& c : cases) {

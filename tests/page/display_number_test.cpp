@@ -57,12 +57,12 @@ TEST(GeneralNumberFormat, FixedAndScientificNotation) {
 // 17 significant digits of the double alone would round some of these wrongly.
 TEST(GeneralNumberFormat, RoundsTheExactBinaryValueTiesAwayFromZero) {
   const Case cases[] = {
-      {100000000000000.5, ".", "100000000000001"},    // an exact tie
+      {100000000000000.5, ".", "100000000000001"},  // an exact tie
       {-100000000000000.5, ".", "-100000000000001"},
       {0.1234567890123455, ".", "0.123456789012345"},  // 0.12345678901234549696: below the tie
       {1.234567890123455e-10, ".", "1.23456789012345E-10"},
-      {1.000000000000005, ".", "1.00000000000001"},    // 1.00000000000000510703: above
-      {2.000000000000005, ".", "2"},                   // 2.00000000000000488498: below
+      {1.000000000000005, ".", "1.00000000000001"},  // 1.00000000000000510703: above
+      {2.000000000000005, ".", "2"},                 // 2.00000000000000488498: below
   };
   for (const Case& c : cases) EXPECT_EQ(General(c.value, c.separator), c.text) << c.value;
 }

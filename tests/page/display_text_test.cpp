@@ -75,15 +75,16 @@ TEST(DisplayText, EachClassTakesItsFormat) {
   EXPECT_EQ(Text(FieldClass::TDateField, Value::OfDate({2005, 3, 7}), r), "07.03.2005");
   EXPECT_EQ(Text(FieldClass::TTimeField, Value::OfTime(0), r), "12:00:00 am");
   EXPECT_EQ(Text(FieldClass::TDateTimeField, Value::OfTimestamp({2005, 3, 7}, 0), r), "07.03.2005");
-  EXPECT_EQ(Text(FieldClass::TDateTimeField, Value::OfTimestamp({2005, 3, 7}, 1000), r), "07.03.2005 12:00:01 am");
+  EXPECT_EQ(Text(FieldClass::TDateTimeField, Value::OfTimestamp({2005, 3, 7}, 1000), r),
+            "07.03.2005 12:00:01 am");
 }
 
 TEST(DisplayText, NullIsEmptyButForBytesAndBlobs) {
-  for (FieldClass c : {FieldClass::TStringField, FieldClass::TSmallintField, FieldClass::TWordField,
-                       FieldClass::TIntegerField, FieldClass::TAutoIncField, FieldClass::TLargeintField,
-                       FieldClass::TFloatField, FieldClass::TCurrencyField, FieldClass::TBCDField,
-                       FieldClass::TBooleanField, FieldClass::TDateField, FieldClass::TTimeField,
-                       FieldClass::TDateTimeField}) {
+  for (FieldClass c :
+       {FieldClass::TStringField, FieldClass::TSmallintField, FieldClass::TWordField,
+        FieldClass::TIntegerField, FieldClass::TAutoIncField, FieldClass::TLargeintField,
+        FieldClass::TFloatField, FieldClass::TCurrencyField, FieldClass::TBCDField, FieldClass::TBooleanField,
+        FieldClass::TDateField, FieldClass::TTimeField, FieldClass::TDateTimeField}) {
     EXPECT_EQ(Text(c, Value::Null()), "") << table::FieldClassName(c);
   }
 }

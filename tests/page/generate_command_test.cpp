@@ -236,13 +236,15 @@ TEST_F(GenerateTest, AnUnreadableBcdShowsOverflowWhileOtherReadErrorsEndTheRun) 
   d->AddColumn("AMOUNT", ColumnKind::kBcd, 17);
   d->rows.push_back({d->Text("one"), engine::Value::Null()});
   d->rows.push_back({d->Text("two"), engine::Value::Null()});
-  d->value_errors.emplace(std::pair<std::size_t, std::size_t>{0, 1}, FakeError(0x2302, {"Corrupt file - other than header."}));
+  d->value_errors.emplace(std::pair<std::size_t, std::size_t>{0, 1},
+                          FakeError(0x2302, {"Corrupt file - other than header."}));
   OpenDialog1.Answer("/d/bcd.db");
   SaveDialog1.Answer(dir.Path("page.html"));
   ASSERT_EQ(Run(), "");
   EXPECT_EQ(Page(), ExpectedPage({}, {"N", "AMOUNT"}, {{"one", "BCD overflow"}, {"two", ""}}));
 
-  d->value_errors.emplace(std::pair<std::size_t, std::size_t>{1, 0}, FakeError(0x2302, {"Corrupt file - other than header."}));
+  d->value_errors.emplace(std::pair<std::size_t, std::size_t>{1, 0},
+                          FakeError(0x2302, {"Corrupt file - other than header."}));
   OpenDialog1.Answer(std::nullopt);
   SaveDialog1.Answer(dir.Path("other.html"));
   EXPECT_EQ(Run(), "Corrupt file - other than header.");
@@ -275,10 +277,10 @@ TEST(SettingsFromEdits, TakesEachSettingFromItsEdit) {
   for (std::size_t i = 0; i < e.size(); ++i) e[i] = "LE" + std::to_string(i + 1);
   const page::PageSettings s = page::SettingsFromEdits(e);
   const std::pair<std::string, std::string> cases[] = {
-      {s.Keywords, "LE1"},     {s.PageTitle, "LE2"},        {s.TableHeading, "LE3"},
-      {s.TableBackground, "LE4"}, {s.PageColor, "LE5"},     {s.BorderSize, "LE6"},
-      {s.BorderColor, "LE7"},  {s.TableAlign, "LE8"},       {s.CellPadding, "LE9"},
-      {s.CellSpacing, "LE10"}, {s.TableWidth, "LE11"},      {s.Author, "LE12"},
+      {s.Keywords, "LE1"},        {s.PageTitle, "LE2"},   {s.TableHeading, "LE3"},
+      {s.TableBackground, "LE4"}, {s.PageColor, "LE5"},   {s.BorderSize, "LE6"},
+      {s.BorderColor, "LE7"},     {s.TableAlign, "LE8"},  {s.CellPadding, "LE9"},
+      {s.CellSpacing, "LE10"},    {s.TableWidth, "LE11"}, {s.Author, "LE12"},
       {s.PageBackground, "LE13"}, {s.TextColor, "LE15"},
   };
   for (const auto& [got, want] : cases) EXPECT_EQ(got, want);

@@ -44,7 +44,8 @@ class RecordingStream : public page::PageStream {
 
 std::vector<std::string> Entries(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -79,7 +80,8 @@ class GenerateStreamedTest : public ::testing::Test {
   }
 
   // Runs the streamed road to `path`; the message of what it raised, or "".
-  std::string Stream(const std::string& table, std::optional<std::string> path, const page::EditTexts& edits = {},
+  std::string Stream(const std::string& table, std::optional<std::string> path,
+                     const page::EditTexts& edits = {},
                      const page::PageStreamOpener& open = page::OpenPageFile) {
     OpenDialog1.Answer(table);
     SaveDialog1.Answer(std::move(path));
@@ -151,9 +153,10 @@ TEST_F(GenerateStreamedTest, AFailurePartWayLeavesTheFormerPage) {
   AddTable("/d/good.db", 2000);
   std::vector<std::string> chunks;
   bool committed = false;
-  EXPECT_EQ(Stream("/d/good.db", "any", {},
-                   [&](const std::string&) { return std::make_unique<RecordingStream>(chunks, committed, 3); }),
-            "Stream write error");
+  EXPECT_EQ(
+      Stream("/d/good.db", "any", {},
+             [&](const std::string&) { return std::make_unique<RecordingStream>(chunks, committed, 3); }),
+      "Stream write error");
   EXPECT_EQ(chunks.size(), 3u);
   EXPECT_FALSE(committed);
 }
@@ -183,7 +186,8 @@ TEST_F(GenerateStreamedTest, SaveDialogComesAfterTheTableAsInTheHeldRoad) {
 // sort of the whole table, is fetched once per page.
 class CountingSource : public engine::TableSource {
  public:
-  CountingSource(std::unique_ptr<engine::TableSource> inner, int& fetches) : inner_(std::move(inner)), fetches_(fetches) {}
+  CountingSource(std::unique_ptr<engine::TableSource> inner, int& fetches)
+      : inner_(std::move(inner)), fetches_(fetches) {}
   const std::vector<engine::Column>& columns() const override { return inner_->columns(); }
   const std::vector<engine::IndexDescription>& indexes() const override { return inner_->indexes(); }
   std::unique_ptr<engine::Cursor> OpenCursor(std::optional<std::size_t> index) override {

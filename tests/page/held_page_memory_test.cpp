@@ -1,10 +1,9 @@
 // The window's road holds the whole page in memory: a page too large to hold
 // fails with a message, never a crash, and the memory is free again after.
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>

@@ -3,12 +3,11 @@
 // ACL and extended attributes of the page it replaces, and Ctrl-C, SIGTERM or
 // SIGHUP part way through.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>

@@ -34,11 +34,11 @@ TEST(RegionalMapping, ThousandsSeparatorFallsBackToTheMonetaryOne) {
     const char* monetary;
     const char* separator;
   } cases[] = {
-      {",", ".", ","},      // the numeric one wins
-      {"", ".", "."},       // pt_PT, sr_RS
-      {"", "\xA0", "\xA0"},  // bg_BG: a narrow no-break space
-      {"", "", ""},         // none: the reader keeps ","
-      {"\xA0x", "", "\xA0"}, // one character: the first
+      {",", ".", ","},        // the numeric one wins
+      {"", ".", "."},         // pt_PT, sr_RS
+      {"", "\xA0", "\xA0"},   // bg_BG: a narrow no-break space
+      {"", "", ""},           // none: the reader keeps ","
+      {"\xA0x", "", "\xA0"},  // one character: the first
   };
   for (const auto& c : cases) EXPECT_EQ(ThousandsSeparator(c.numeric, c.monetary), c.separator) << c.monetary;
 }
@@ -77,17 +77,17 @@ TEST(RegionalMapping, ShortDateFromDFmt) {
       {"%-d/%-m/%Y", "d/m/yyyy", "/"},
       {"%Ey", "yy", ""},
       {"%Y%m%d", "yyyymmdd", ""},
-      {"%Y?%m?%d?", "yyyy?mm?dd?", "?"},          // a CJK locale once in Windows-1251
+      {"%Y?%m?%d?", "yyyy?mm?dd?", "?"},  // a CJK locale once in Windows-1251
       {"%d. %m. %Y", "dd. mm. yyyy", "."},
       {"%d de %m de %Y", "dd 'd'e mm 'd'e yyyy", " "},
-      {"%d.%m/%Y", "dd.mm'/'yyyy", "."},          // a "/" that is not the separator stays itself
+      {"%d.%m/%Y", "dd.mm'/'yyyy", "."},  // a "/" that is not the separator stays itself
       // A month's name becomes its number; a weekday goes with what joins it.
       {"%a %d %b %Y", "dd mm yyyy", " "},
-      {"%d. %b %Y", "dd. mm yyyy", "."},          // nb_NO
-      {"%A, %B %d, %Y", "mm dd, yyyy", " "},      // en_HK
-      {"%a %e.%b %Y", "d.mm yyyy", "."},          // is_IS
-      {"%Y?%m?%d? %A", "yyyy?mm?dd?", "?"},       // zh_HK once in Windows-1251
-      {"%a? %d-%m-%Y", "? dd-mm-yyyy", "-"},      // ug_CN: a joint that is not a blank stays
+      {"%d. %b %Y", "dd. mm yyyy", "."},      // nb_NO
+      {"%A, %B %d, %Y", "mm dd, yyyy", " "},  // en_HK
+      {"%a %e.%b %Y", "d.mm yyyy", "."},      // is_IS
+      {"%Y?%m?%d? %A", "yyyy?mm?dd?", "?"},   // zh_HK once in Windows-1251
+      {"%a? %d-%m-%Y", "? dd-mm-yyyy", "-"},  // ug_CN: a joint that is not a blank stays
       {"%%%d", "%dd", ""},
       {"%A", "", ""},
       {"", "", ""},
@@ -110,14 +110,11 @@ TEST(RegionalMapping, TheCLocaleKeepsCentsAndCentury) {
     const char* d_fmt;
     const char* used;
   } cases[] = {
-      {"C", "%m/%d/%y", "%m/%d/%Y"},
-      {"POSIX", "%m/%d/%y", "%m/%d/%Y"},
-      {"C.UTF-8", "%m/%d/%y", "%m/%d/%Y"},
-      {"C.utf8", "%m/%d/%y", "%m/%d/%Y"},
-      {"C", "%d.%m.%y", "%d.%m.%y"},         // a C locale redefined by hand stands
+      {"C", "%m/%d/%y", "%m/%d/%Y"},           {"POSIX", "%m/%d/%y", "%m/%d/%Y"},
+      {"C.UTF-8", "%m/%d/%y", "%m/%d/%Y"},     {"C.utf8", "%m/%d/%y", "%m/%d/%Y"},
+      {"C", "%d.%m.%y", "%d.%m.%y"},            // a C locale redefined by hand stands
       {"en_PH.UTF-8", "%m/%d/%y", "%m/%d/%y"},  // a real locale's two digits stand
-      {"Ca_ES", "%m/%d/%y", "%m/%d/%y"},
-      {"", "%m/%d/%y", "%m/%d/%y"},
+      {"Ca_ES", "%m/%d/%y", "%m/%d/%y"},       {"", "%m/%d/%y", "%m/%d/%y"},
   };
   for (const auto& c : cases) EXPECT_EQ(DateFormatOf(c.locale, c.d_fmt), c.used) << c.locale;
 }
@@ -142,7 +139,7 @@ TEST(RegionalMapping, LongTimeFromTFmt) {
       {"%0k:%M", "", true, true, true, ":", false},
       {"%Hh%M", "", true, true, true, "h", false},
       {"%H%M", "", true, true, true, "", false},
-      {"%H:%S", "", true, true, true, "", false},   // what follows the hour is not the minutes
+      {"%H:%S", "", true, true, true, "", false},  // what follows the hour is not the minutes
       {"", "", false, false, false, "", false},
   };
   for (const auto& c : cases) {

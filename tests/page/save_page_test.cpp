@@ -1,10 +1,9 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
@@ -102,7 +101,8 @@ std::string CreateMessageAsNobody(const std::string& path) {
   ::close(pipe_fds[1]);
   std::string message;
   char buffer[512];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    message.append(buffer, static_cast<std::size_t>(n));
   ::close(pipe_fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -113,8 +113,8 @@ TEST(SavePage, CreationErrorsNameTheFullPathAndTouchNothing) {
   struct Case {
     const char* name;
     std::function<void(const ScratchDir&)> prepare;
-    std::string path;      // relative to the scratch folder
-    std::string shown;     // the full path as the message shows it, from the scratch folder
+    std::string path;   // relative to the scratch folder
+    std::string shown;  // the full path as the message shows it, from the scratch folder
     std::string reason;
     bool root_may = false;  // root has the right anyway: save as another user
   } cases[] = {
@@ -130,10 +130,10 @@ TEST(SavePage, CreationErrorsNameTheFullPathAndTouchNothing) {
        "page.html", "page.html", "Permission denied"},
       {"a folder", [](const ScratchDir& d) { fs::create_directory(d.path() / "page.html"); }, "page.html",
        "page.html", "Is a directory"},
-      {"a file as folder", [](const ScratchDir& d) { d.Write("page.html", "former page"); }, "page.html/x.html",
-       "page.html/x.html", "Not a directory"},
-      {"name too long", [](const ScratchDir&) {}, std::string(300, 'n') + ".html", std::string(300, 'n') + ".html",
-       "File name too long"},
+      {"a file as folder", [](const ScratchDir& d) { d.Write("page.html", "former page"); },
+       "page.html/x.html", "page.html/x.html", "Not a directory"},
+      {"name too long", [](const ScratchDir&) {}, std::string(300, 'n') + ".html",
+       std::string(300, 'n') + ".html", "File name too long"},
       // The file itself may be written: only the folder says no.
       {"folder without write right",
        [](const ScratchDir& d) {
@@ -155,8 +155,9 @@ TEST(SavePage, CreationErrorsNameTheFullPathAndTouchNothing) {
     // Given relative to the current folder, so the message shows the expansion;
     // the other user may not see the current folder, so it gets the full path.
     const std::string path = "./" + fs::relative(base, fs::current_path()).string() + "/" + c.path;
-    const std::string message = c.root_may && ::geteuid() == 0 ? CreateMessageAsNobody((base / c.path).string())
-                                                               : CreateMessage(path);
+    const std::string message = c.root_may && ::geteuid() == 0
+                                    ? CreateMessageAsNobody((base / c.path).string())
+                                    : CreateMessage(path);
     EXPECT_EQ(message, "Cannot create file \"" + base.string() + "/" + c.shown + "\". " + c.reason);
     std::vector<std::string> after;
     for (const auto& e : fs::recursive_directory_iterator(base)) after.push_back(e.path().string());

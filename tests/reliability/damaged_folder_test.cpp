@@ -44,7 +44,8 @@ struct CliEnd {
 CliEnd RunCliIn(const ScratchDir& scratch, const std::string& folder, const std::vector<std::string>& args) {
   using cli_testing::Quote;
   // A hang must fail the test, not the suite's time limit.
-  std::string command = "cd " + Quote(folder) + " && LC_ALL=C.UTF-8 timeout -s KILL 240 " + Quote(LUMTABRA_CLI);
+  std::string command =
+      "cd " + Quote(folder) + " && LC_ALL=C.UTF-8 timeout -s KILL 240 " + Quote(LUMTABRA_CLI);
   for (const auto& a : args) command += " " + Quote(a);
   command += " >" + Quote(scratch.Path("out.txt")) + " 2>" + Quote(scratch.Path("err.txt"));
   const int status = std::system(command.c_str());
@@ -77,7 +78,8 @@ TEST(DamagedFolder, EveryTableGivesItsPageOrOneReportAndTheRunExitsOne) {
     // Mostly the table file, often a companion, sometimes both.
     for (auto& [name, bytes] : t.files) {
       const bool is_table = name == t.table;
-      if (std::uniform_int_distribution<int>(0, 99)(rng) < (is_table ? 70 : 35)) reliability::Mutate(bytes, rng);
+      if (std::uniform_int_distribution<int>(0, 99)(rng) < (is_table ? 70 : 35))
+        reliability::Mutate(bytes, rng);
     }
     for (const auto& [name, bytes] : t.files) {
       std::FILE* f = std::fopen((tables / name).c_str(), "wb");
@@ -90,9 +92,8 @@ TEST(DamagedFolder, EveryTableGivesItsPageOrOneReportAndTheRunExitsOne) {
 
   // The default order, an index order that only some tables have, and the
   // descriptions.
-  const std::vector<std::vector<std::string>> runs = {{"-o", pages.string()},
-                                                      {"-s", "NAME", "-o", pages.string()},
-                                                      {"--info"}};
+  const std::vector<std::vector<std::string>> runs = {
+      {"-o", pages.string()}, {"-s", "NAME", "-o", pages.string()}, {"--info"}};
   for (const auto& flags : runs) {
     SCOPED_TRACE(flags.front());
     const bool info = flags.front() == "--info";

@@ -70,7 +70,8 @@ std::vector<Original> SmallTables(const std::string& corpus, std::size_t max_siz
     o.table = p;
     o.files.push_back(p);
     for (const fs::path& q : all) {
-      if (q != p && q.parent_path() == p.parent_path() && Upper(q.stem().string()) == Upper(p.stem().string())) {
+      if (q != p && q.parent_path() == p.parent_path() &&
+          Upper(q.stem().string()) == Upper(p.stem().string())) {
         o.files.push_back(q);
       }
     }
@@ -98,10 +99,9 @@ TEST(MutatedCorpus, EachGivesItsPagesOrAnEngineMessageNamingItsFile) {
   for (const Original& o : originals) {
     for (int m = 0; m < kMutants; ++m) {
       // The table file in most mutants, a companion in the others.
-      const std::size_t victim =
-          o.files.size() == 1 || std::uniform_int_distribution<int>(0, 99)(rng) < 60
-              ? 0
-              : std::uniform_int_distribution<std::size_t>(1, o.files.size() - 1)(rng);
+      const std::size_t victim = o.files.size() == 1 || std::uniform_int_distribution<int>(0, 99)(rng) < 60
+                                     ? 0
+                                     : std::uniform_int_distribution<std::size_t>(1, o.files.size() - 1)(rng);
       ScratchDir dir;
       std::size_t total = 0;
       for (std::size_t i = 0; i < o.files.size(); ++i) {
@@ -110,12 +110,12 @@ TEST(MutatedCorpus, EachGivesItsPagesOrAnEngineMessageNamingItsFile) {
         total += bytes.size();
         dir.Write(o.files[i].filename().string(), bytes);
       }
-      const std::string what = fs::relative(o.table, corpus).string() + " mutant " + std::to_string(m) + " of " +
-                               o.files[victim].filename().string();
+      const std::string what = fs::relative(o.table, corpus).string() + " mutant " + std::to_string(m) +
+                               " of " + o.files[victim].filename().string();
       SCOPED_TRACE(what);
       reliability::RoadResult r;
-      const std::size_t largest =
-          testing_support::LargestAllocation([&] { r = reliability::RunRoad(dir.Path(o.table.filename().string())); });
+      const std::size_t largest = testing_support::LargestAllocation(
+          [&] { r = reliability::RunRoad(dir.Path(o.table.filename().string())); });
       if (!r.failure.empty()) {
         ++failures;
         EXPECT_TRUE(kEngineTexts.count(reliability::FirstLine(r.failure))) << r.failure;

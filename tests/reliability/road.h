@@ -4,9 +4,9 @@
 // that the damage cases start from.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <algorithm>
 #include <iterator>
 #include <map>
 #include <random>
@@ -83,37 +83,41 @@ inline RoadResult RunRoad(const std::string& path) {
 // One to four of: a byte changed, a little-endian number made extreme, a run of
 // bytes copied from elsewhere in the file, the file cut.
 inline void Mutate(Bytes& b, std::mt19937& rng) {
-  const auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  const auto pick = [&](std::size_t n) {
+    return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
   // Half the places fall in the first 512 bytes, where the headers are.
-  const auto place = [&](std::size_t n) { return pick(2) == 0 ? pick(std::min<std::size_t>(n, 512)) : pick(n); };
+  const auto place = [&](std::size_t n) {
+    return pick(2) == 0 ? pick(std::min<std::size_t>(n, 512)) : pick(n);
+  };
   const std::size_t steps = 1 + pick(4);
   for (std::size_t s = 0; s < steps && !b.empty(); ++s) {
     switch (pick(4)) {
-      case 0:
-        b[place(b.size())] = static_cast<unsigned char>(pick(256));
-        break;
+      case 0: b[place(b.size())] = static_cast<unsigned char>(pick(256)); break;
       case 1: {
         static const uint32_t extremes[] = {0, 1, 0x7F, 0xFF, 0x7FFF, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
         const uint32_t v = extremes[pick(std::size(extremes))];
         const std::size_t at = place(b.size());
-        for (std::size_t i = 0; i < 4 && at + i < b.size(); ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+        for (std::size_t i = 0; i < 4 && at + i < b.size(); ++i)
+          b[at + i] = static_cast<unsigned char>(v >> (8 * i));
         break;
       }
       case 2: {
         const std::size_t from = pick(b.size());
         const std::size_t to = place(b.size());
         const std::size_t n = std::min({pick(64) + 1, b.size() - from, b.size() - to});
-        std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(from), n, b.begin() + static_cast<std::ptrdiff_t>(to));
+        std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(from), n,
+                    b.begin() + static_cast<std::ptrdiff_t>(to));
         break;
       }
-      default:
-        b.resize(pick(b.size()));
-        break;
+      default: b.resize(pick(b.size())); break;
     }
   }
 }
 
-inline std::string FirstLine(const std::string& message) { return message.substr(0, message.find_first_of("\r\n")); }
+inline std::string FirstLine(const std::string& message) {
+  return message.substr(0, message.find_first_of("\r\n"));
+}
 
 inline void WriteAll(const testing_support::ScratchDir& dir, const TableFiles& t) {
   for (const auto& [name, bytes] : t.files) dir.Write(name, bytes);
@@ -132,7 +136,9 @@ inline TableFiles DbaseFixture() {
   };
   testing_support::DbfBuilder dbf(0x8B, {{"NAME", 'C', 8}, {"QTY", 'N', 5, 1}, {"NOTE", 'M', 10}});
   dbf.TableFlags(0x01).Language(0x57);
-  dbf.Record({"bob", " 12.5", pointer(first)}).Record({"ann", "  3.0", ""}).Record({"cyd", " -1.0", pointer(third)});
+  dbf.Record({"bob", " 12.5", pointer(first)})
+      .Record({"ann", "  3.0", ""})
+      .Record({"cyd", " -1.0", pointer(third)});
   return {"t.dbf",
           {{"t.dbf", dbf.Build()},
            {"t.dbt", memo.Build()},
@@ -183,7 +189,8 @@ inline TableFiles ParadoxFixture() {
   for (int code : {4, 2, 5, 3, 1}) {
     const auto block = static_cast<int16_t>((code - 1) / 2 + 1);
     const auto offset = static_cast<int16_t>((code - 1) % 2 * 25);
-    x.records.push_back(px::Record({px::Alpha(names[code - 1], 10), px::Long(code), px::Short(block), px::Short(offset)}));
+    x.records.push_back(
+        px::Record({px::Alpha(names[code - 1], 10), px::Long(code), px::Short(block), px::Short(offset)}));
   }
   return {"T.DB", {{"T.DB", px::Build(s)}, {"T.MB", mb.bytes()}, {"T.X02", px::Build(x)}}};
 }

@@ -66,7 +66,7 @@ bool IsTable(const fs::path& p) {
 // The sort field lists that `--info` shows for each table: every index a list
 // can choose (neither descending nor an expression).
 std::map<std::string, std::set<std::string>> SortListsByTable(const std::string& info,
-                                                               const std::set<std::string>& tables) {
+                                                              const std::set<std::string>& tables) {
   std::map<std::string, std::set<std::string>> lists;
   std::istringstream in(info);
   std::string line;

@@ -17,8 +17,8 @@ inline void WriteBlankDbf(const std::string& path, int fields, uint32_t records)
   std::vector<DbfField> spec;
   for (int i = 0; i < fields; ++i) spec.push_back({"F" + std::to_string(i), 'C', 1});
   const Bytes header = DbfBuilder(0x03, spec).HeaderRecords(records).Build();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header.data()),
-                                               static_cast<std::streamsize>(header.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
   const auto record_length = static_cast<std::uintmax_t>(fields + 1);
   std::filesystem::resize_file(path, header.size() + std::uintmax_t{records} * record_length);
 }

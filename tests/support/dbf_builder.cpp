@@ -83,7 +83,9 @@ Bytes DbfBuilder::Build() const {
   b[3] = 1;
   uint32_t record_length = 1;
   for (const auto& f : fields_) record_length += static_cast<uint32_t>(f.length);
-  Put32(b, 4, header_records_ >= 0 ? static_cast<uint32_t>(header_records_) : static_cast<uint32_t>(records_.size()));
+  Put32(
+      b, 4,
+      header_records_ >= 0 ? static_cast<uint32_t>(header_records_) : static_cast<uint32_t>(records_.size()));
   Put16(b, 8, header_length_ >= 0 ? static_cast<uint32_t>(header_length_) : static_cast<uint32_t>(b.size()));
   Put16(b, 10, record_length_ >= 0 ? static_cast<uint32_t>(record_length_) : record_length);
   b[28] = flags_;
@@ -309,9 +311,11 @@ Bytes BuildCdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity) {
     const std::size_t h = b.size();
     b.resize(h + 1024, 0);
     std::vector<std::pair<std::string, uint32_t>> entries;
-    for (std::size_t i = 0; i < tag.records.size(); ++i) entries.emplace_back(std::to_string(i), tag.records[i]);
+    for (std::size_t i = 0; i < tag.records.size(); ++i)
+      entries.emplace_back(std::to_string(i), tag.records[i]);
     const uint32_t root = AppendCdxTree(b, entries, kKey, leaf_capacity);
-    const uint8_t options = static_cast<uint8_t>(0x60 | (tag.unique ? 0x01 : 0) | (tag.for_condition.empty() ? 0 : 0x08));
+    const uint8_t options =
+        static_cast<uint8_t>(0x60 | (tag.unique ? 0x01 : 0) | (tag.for_condition.empty() ? 0 : 0x08));
     WriteCdxHeader(b, h, root, kKey, options, tag.descending, tag.key, tag.for_condition);
     directory.emplace_back(tag.name, static_cast<uint32_t>(h));
   }
@@ -320,7 +324,8 @@ Bytes BuildCdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity) {
   return b;
 }
 
-std::unique_ptr<engine::TableSource> OpenDbf(const Bytes& dbf, std::map<std::string, Bytes> siblings, bool foxpro) {
+std::unique_ptr<engine::TableSource> OpenDbf(const Bytes& dbf, std::map<std::string, Bytes> siblings,
+                                             bool foxpro) {
   const std::string path = "/tables/t.dbf";
   return engine::dbase::OpenDbaseTable(engine::io::MemorySource(dbf, path),
                                        engine::io::MemorySiblings(path, std::move(siblings)), foxpro);
@@ -337,9 +342,7 @@ std::string Show(const engine::Value& v) {
     case ValueType::kNull: return "null";
     case ValueType::kText: return std::string(v.text);
     case ValueType::kInteger: return std::to_string(v.integer);
-    case ValueType::kFloat:
-      std::snprintf(buffer, sizeof buffer, "%.17g", v.real);
-      return buffer;
+    case ValueType::kFloat: std::snprintf(buffer, sizeof buffer, "%.17g", v.real); return buffer;
     case ValueType::kLogical: return v.logical ? "T" : "F";
     case ValueType::kDate: return date(v.date);
     case ValueType::kTimestamp: return date(v.date) + "+" + std::to_string(v.milliseconds);

@@ -69,11 +69,16 @@ class MemoBuilder {
 
 // One index tag: the record numbers of its leaf entries in key order.
 struct TagPlan {
-  TagPlan(std::string n, std::string k, std::vector<uint32_t> r, bool u = false, bool d = false, std::string f = {})
-      : name(std::move(n)), key(std::move(k)), records(std::move(r)), unique(u), descending(d),
+  TagPlan(std::string n, std::string k, std::vector<uint32_t> r, bool u = false, bool d = false,
+          std::string f = {})
+      : name(std::move(n)),
+        key(std::move(k)),
+        records(std::move(r)),
+        unique(u),
+        descending(d),
         for_condition(std::move(f)) {}
   std::string name;
-  std::string key;           // key expression
+  std::string key;  // key expression
   std::vector<uint32_t> records;
   bool unique = false;
   bool descending = false;

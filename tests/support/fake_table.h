@@ -29,8 +29,8 @@ struct FakeData {
 
   // Planted failures.
   std::optional<engine::EngineError> open_error;
-  std::map<std::size_t, engine::EngineError> index_errors;   // OpenCursor(index) fails
-  std::map<std::size_t, engine::EngineError> record_errors;  // reaching this row fails
+  std::map<std::size_t, engine::EngineError> index_errors;                          // OpenCursor(index) fails
+  std::map<std::size_t, engine::EngineError> record_errors;                         // reaching this row fails
   std::map<std::pair<std::size_t, std::size_t>, engine::EngineError> value_errors;  // (row, column)
 
   // Texts of the rows live here, so Values may point into it.

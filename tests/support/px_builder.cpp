@@ -70,8 +70,9 @@ Bytes Build(const FileSpec& s) {
   std::size_t header_size = fixed + var.size();
   if (extended) header_size = (header_size + 2047) / 2048 * 2048;
 
-  const uint32_t per_block =
-      s.records_per_block != 0 ? s.records_per_block : (record_size == 0 ? 1 : (block_size - 6) / record_size);
+  const uint32_t per_block = s.records_per_block != 0
+                                 ? s.records_per_block
+                                 : (record_size == 0 ? 1 : (block_size - 6) / record_size);
   const std::size_t groups = (s.records.size() + per_block - 1) / per_block;
   std::vector<uint16_t> chain = s.chain;
   if (chain.empty()) {
@@ -111,7 +112,8 @@ Bytes Build(const FileSpec& s) {
   std::size_t next_record = 0;
   for (std::size_t g = 0; g < chain.size(); ++g) {
     const std::size_t start = header_size + std::size_t{chain[g] - 1u} * block_size;
-    const std::size_t count = std::min<std::size_t>(per_block, s.records.size() - std::min(next_record, s.records.size()));
+    const std::size_t count =
+        std::min<std::size_t>(per_block, s.records.size() - std::min(next_record, s.records.size()));
     Put16(out, start, g + 1 < chain.size() ? chain[g + 1] : 0);
     Put16(out, start + 2, g > 0 ? chain[g - 1] : 0);
     const int last = count == 0 ? -record_size : static_cast<int>((count - 1) * record_size);
@@ -221,7 +223,8 @@ std::vector<uint32_t> MbBuilder::AddSuballocated(const std::vector<std::string>&
     const std::size_t index = 63 - i;
     const std::string& b = blobs[i];
     const std::size_t units = (b.size() + 15) / 16;
-    if (b.empty() || data + units * 16 > 4096) throw std::logic_error("blob does not fit a suballocated block");
+    if (b.empty() || data + units * 16 > 4096)
+      throw std::logic_error("blob does not fit a suballocated block");
     const std::size_t entry = at + 12 + 5 * index;
     bytes_[entry] = static_cast<unsigned char>(data / 16);
     bytes_[entry + 1] = static_cast<unsigned char>(units);
@@ -250,15 +253,10 @@ std::string Show(const engine::Value& v) {
   using engine::ValueType;
   char buf[64];
   switch (v.type) {
-    case ValueType::kNull:
-      return "null";
-    case ValueType::kText:
-      return "'" + std::string(v.text) + "'";
-    case ValueType::kInteger:
-      return std::to_string(v.integer);
-    case ValueType::kFloat:
-      std::snprintf(buf, sizeof buf, "%.17g", v.real);
-      return buf;
+    case ValueType::kNull: return "null";
+    case ValueType::kText: return "'" + std::string(v.text) + "'";
+    case ValueType::kInteger: return std::to_string(v.integer);
+    case ValueType::kFloat: std::snprintf(buf, sizeof buf, "%.17g", v.real); return buf;
     case ValueType::kDecimal: {
       std::string s = v.decimal.negative ? "-" : "";
       for (int i = 0; i < v.decimal.count; ++i) {
@@ -268,22 +266,20 @@ std::string Show(const engine::Value& v) {
       }
       return s;
     }
-    case ValueType::kLogical:
-      return v.logical ? "true" : "false";
+    case ValueType::kLogical: return v.logical ? "true" : "false";
     case ValueType::kDate:
       std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", v.date.year, v.date.month, v.date.day);
       return buf;
     case ValueType::kTime:
-      std::snprintf(buf, sizeof buf, "%02u:%02u:%02u.%03u", v.milliseconds / 3600000, v.milliseconds / 60000 % 60,
-                    v.milliseconds / 1000 % 60, v.milliseconds % 1000);
+      std::snprintf(buf, sizeof buf, "%02u:%02u:%02u.%03u", v.milliseconds / 3600000,
+                    v.milliseconds / 60000 % 60, v.milliseconds / 1000 % 60, v.milliseconds % 1000);
       return buf;
     case ValueType::kTimestamp:
-      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02u:%02u:%02u.%03u", v.date.year, v.date.month, v.date.day,
-                    v.milliseconds / 3600000, v.milliseconds / 60000 % 60, v.milliseconds / 1000 % 60,
-                    v.milliseconds % 1000);
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02u:%02u:%02u.%03u", v.date.year, v.date.month,
+                    v.date.day, v.milliseconds / 3600000, v.milliseconds / 60000 % 60,
+                    v.milliseconds / 1000 % 60, v.milliseconds % 1000);
       return buf;
-    case ValueType::kData:
-      return "data";
+    case ValueType::kData: return "data";
   }
   return "?";
 }

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "engine/table_source.h"
@@ -24,17 +24,17 @@ struct Field {
 };
 
 struct FileSpec {
-  uint8_t version = 12;    // 3 (3.0), 4 (3.5), 9 (4.x), 11 (5.x), 12 (7.x)
-  uint8_t file_type = 2;   // 0 keyed, 2 unkeyed; 3/5 .Xnn, 6/8 .XGn
+  uint8_t version = 12;   // 3 (3.0), 4 (3.5), 9 (4.x), 11 (5.x), 12 (7.x)
+  uint8_t file_type = 2;  // 0 keyed, 2 unkeyed; 3/5 .Xnn, 6/8 .XGn
   uint16_t key_fields = 0;
   uint8_t block_kib = 1;
   uint16_t code_page = 1252;
   uint8_t sort_order = 0x4C;
   uint32_t encryption = 0;
   std::vector<Field> fields;
-  std::vector<Bytes> records;       // each exactly the record size
-  uint32_t records_per_block = 0;   // 0: as many as fit
-  std::vector<uint16_t> chain;      // block numbers in chain order; empty: 1, 2, 3...
+  std::vector<Bytes> records;              // each exactly the record size
+  uint32_t records_per_block = 0;          // 0: as many as fit
+  std::vector<uint16_t> chain;             // block numbers in chain order; empty: 1, 2, 3...
   std::optional<uint32_t> header_records;  // the count written to the header
   // Index files only.
   uint8_t first_indexed_field = 0;
@@ -62,7 +62,8 @@ Bytes Logical(bool v);
 // `digits`: 32 decimal digits as text, the last `decimals` of them the fraction.
 Bytes Bcd(bool negative, std::string_view digits, uint8_t decimals);
 // A blob field of `size` bytes: leader, then locator, length and modification number.
-Bytes BlobField(std::size_t size, std::string_view leader, uint32_t locator, uint32_t length, uint16_t mod = 1);
+Bytes BlobField(std::size_t size, std::string_view leader, uint32_t locator, uint32_t length,
+                uint16_t mod = 1);
 
 // A .mb file: its header block, then blobs in single-blob or suballocated blocks.
 class MbBuilder {

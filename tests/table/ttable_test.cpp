@@ -53,7 +53,8 @@ TEST_F(TTableTest, OpensWithoutANameOnlyToFailWithThePrefixedMessage) {
 
 TEST_F(TTableTest, EngineRefusalLeavesTheTableClosedWithNameAndListKept) {
   auto d = AddNames(tables, "/d/locked.db");
-  d->open_error = FakeError(engine::status::kTableBusy, {"Table is busy.", "Table: /d/locked.db", "table is busy."});
+  d->open_error =
+      FakeError(engine::status::kTableBusy, {"Table is busy.", "Table: /d/locked.db", "table is busy."});
   t.SetIndexFieldNames("NAME");
   t.SetTableName("/d/locked.db");
   try {
@@ -93,10 +94,9 @@ TEST_F(TTableTest, ChoosesTheKindByTheFileNamesExtension) {
   dir.Write("CDX.CDX", "");
   std::filesystem::create_directory(dir.path() / "with.dbf");
   const std::pair<std::string, std::string> cases[] = {
-      {"a.db", "PARADOX"},       {"a.DB", "PARADOX"},     {"plain.dbf", "DBASE"},
-      {"PLAIN.DbF", "DBASE"},    {"fox.dbf", "FOXPRO"},   {"cdx.DBF", "FOXPRO"},
-      {"notes.txt", "ASCIIDRV"}, {"noext", "PARADOX"},    {"a.xls", "PARADOX"},
-      {"with.dbf/noext", "PARADOX"}, {"a.dbf.db", "PARADOX"}, {"a.db.dbf", "DBASE"},
+      {"a.db", "PARADOX"},   {"a.DB", "PARADOX"},           {"plain.dbf", "DBASE"},    {"PLAIN.DbF", "DBASE"},
+      {"fox.dbf", "FOXPRO"}, {"cdx.DBF", "FOXPRO"},         {"notes.txt", "ASCIIDRV"}, {"noext", "PARADOX"},
+      {"a.xls", "PARADOX"},  {"with.dbf/noext", "PARADOX"}, {"a.dbf.db", "PARADOX"},   {"a.db.dbf", "DBASE"},
   };
   for (const auto& [name, kind] : cases) {
     t.Close();
@@ -168,7 +168,8 @@ TEST_F(TTableTest, ApplyingAListOnTheOpenTable) {
   EXPECT_EQ(Walk(t), (std::vector<std::string>{"b", "c", "a"}));
 
   // An index the engine cannot read fails with its report and changes nothing.
-  d->index_errors.emplace(0, FakeError(engine::status::kIndexOutOfDate, {"Index is out of date.", "File: /d/a.X01"}));
+  d->index_errors.emplace(
+      0, FakeError(engine::status::kIndexOutOfDate, {"Index is out of date.", "File: /d/a.X01"}));
   EXPECT_EQ(MessageOf<EDBEngineError>([&] { t.SetIndexFieldNames("NAME"); }),
             "Index is out of date.\r\nFile: /d/a.X01");
   EXPECT_TRUE(t.Active());
@@ -212,13 +213,18 @@ TEST_F(TTableTest, WalksFreshContentAndStopsOnARecordTheEngineCannotDeliver) {
   EXPECT_TRUE(t.Active());
 
   d->value_errors.emplace(std::pair<std::size_t, std::size_t>{0, 1}, FakeError(0x2303, {}));
-  EXPECT_EQ(MessageOf<EDBEngineError>([&] { t.First(); t.Fields(1).value(); }), "BDE error $2303");
+  EXPECT_EQ(MessageOf<EDBEngineError>([&] {
+              t.First();
+              t.Fields(1).value();
+            }),
+            "BDE error $2303");
 }
 
 TEST_F(TTableTest, AnUnreadableFirstRecordFailsTheWalkNotTheOpeningOrTheSwitch) {
   auto d = AddNames(tables, "/d/a.db");
   const std::string corrupt = "Corrupt file - other than header.";
-  d->record_errors.emplace(0, FakeError(engine::status::kCorruptFile, {corrupt}));  // first stored, first by CITY
+  d->record_errors.emplace(
+      0, FakeError(engine::status::kCorruptFile, {corrupt}));  // first stored, first by CITY
   t.SetTableName("/d/a.db");
   t.Open();
   EXPECT_TRUE(t.Active());

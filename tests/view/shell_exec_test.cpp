@@ -2,10 +2,9 @@
 // project, with a stand-in xdg-open first on PATH that records its arguments.
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <unistd.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -34,9 +33,8 @@ class ShellExecTest : public ::testing::Test {
     // Each call appends its argument count and arguments; a path with "slow" in
     // it keeps the stand-in running a while, as a viewer would.
     record_ = dir_.Path("record");
-    dir_.Write("xdg-open",
-               "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record_ +
-                   "'\ncase \"$1\" in *slow*) sleep 2;; esac\n");
+    dir_.Write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record_ +
+                               "'\ncase \"$1\" in *slow*) sleep 2;; esac\n");
     std::filesystem::permissions(dir_.Path("xdg-open"), std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");
     old_path_ = path != nullptr ? path : "";

@@ -16,7 +16,8 @@ using testing_support::ScriptedDialog;
 
 // "Число записей в таблице равно " and "Количество записей" in Windows-1251.
 const std::string kCountText =
-    "\xD7\xE8\xF1\xEB\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9 \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5 \xF0\xE0\xE2\xED\xEE ";
+    "\xD7\xE8\xF1\xEB\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9 \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5 "
+    "\xF0\xE0\xE2\xED\xEE ";
 const std::string kCountCaption = "\xCA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9";
 
 // The box and the opener write into one log, so the order of the two shows.
@@ -28,7 +29,8 @@ class LoggingBox : public ports::MessageBox {
  public:
   explicit LoggingBox(Log& log) : log_(log) {}
   void Show(const std::string& text, const std::string& caption, ports::MessageIcon icon) override {
-    log_.events.push_back("box:" + text + "|" + caption + (icon == ports::MessageIcon::kNone ? "|none" : "|icon"));
+    log_.events.push_back("box:" + text + "|" + caption +
+                          (icon == ports::MessageIcon::kNone ? "|none" : "|icon"));
   }
 
  private:
@@ -88,9 +90,9 @@ TEST_F(ViewTest, ShowsTheCountThenOpensTheSavedPage) {
     std::string shown;
   };
   const Case cases[] = {
-      {3, 7, "3"},                      // the exact count wins over the plain one
-      {std::nullopt, 5, "5"},           // else the plain count
-      {0, std::nullopt, "0"},           // an empty table
+      {3, 7, "3"},                         // the exact count wins over the plain one
+      {std::nullopt, 5, "5"},              // else the plain count
+      {0, std::nullopt, "0"},              // an empty table
       {std::nullopt, std::nullopt, "-1"},  // the engine cannot count: no error
   };
   for (const Case& c : cases) {
@@ -120,7 +122,9 @@ TEST_F(ViewTest, ReadsThePathOnlyAfterTheBoxCloses) {
   class ChangingBox : public ports::MessageBox {
    public:
     explicit ChangingBox(ScriptedDialog& save) : save_(save) {}
-    void Show(const std::string&, const std::string&, ports::MessageIcon) override { save_.FileName = "/late.html"; }
+    void Show(const std::string&, const std::string&, ports::MessageIcon) override {
+      save_.FileName = "/late.html";
+    }
     ScriptedDialog& save_;
   } changing{save_};
   OpenTable(1, std::nullopt);

@@ -1,9 +1,8 @@
 // The common file dialogs as the generate command uses them, answered by a
 // second thread that types into the dialog and presses its buttons.
-#include <gtest/gtest.h>
-
-#include <windows.h>
 #include <dlgs.h>
+#include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <string>

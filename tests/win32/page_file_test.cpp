@@ -1,8 +1,9 @@
 // The page file on Windows: a new file beside the old one, moved over it with
 // MoveFileExA only once it is whole; a read-only page or a missing folder fails
 // with the message a user reads and costs nothing.
-#include <gtest/gtest.h>
+#include "page/page_file.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "base/exception.h"
-#include "page/page_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

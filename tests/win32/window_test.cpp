@@ -1,6 +1,5 @@
 // The Win32 window under Wine: its design, tab order, commands and error display.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 #undef MessageBox
 
@@ -165,7 +164,8 @@ TEST_F(WindowTest, ErrorsReachTheErrorBoxWithTheFullStopAndTheTitle) {
 
 TEST_F(WindowTest, GenerateThenViewThroughTheWindow) {
   testing_support::ScratchDir dir;
-  dir.Write("t.dbf", testing_support::DbfBuilder(0x03, {{"NAME", 'C', 8}}).Record({"one"}).Record({"two"}).Build());
+  dir.Write("t.dbf",
+            testing_support::DbfBuilder(0x03, {{"NAME", 'C', 8}}).Record({"one"}).Record({"two"}).Build());
   SetWindowTextA(window->LE[1].edit, "Title");
   open.Answer(dir.Path("t.dbf"));
   save.Answer(dir.Path("t.html"));
@@ -190,7 +190,8 @@ TEST_F(WindowTest, GenerateThenViewThroughTheWindow) {
 class LocaleItems {
  public:
   ~LocaleItems() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) SetLocaleInfoA(LOCALE_USER_DEFAULT, it->first, it->second.c_str());
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      SetLocaleInfoA(LOCALE_USER_DEFAULT, it->first, it->second.c_str());
   }
   bool Set(LCTYPE item, const std::string& value) {
     char before[128] = {};
