@@ -23,6 +23,8 @@ done
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
+  # the tree's format is checked with this major version
+  clang-format-14 clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
