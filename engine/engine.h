@@ -15,17 +15,9 @@ namespace engine {
 // "ASCIIDRV".
 class Engine {
  public:
-  // Our engine needs no start-up work, so starting cannot fail; the table
-  // component still starts it once, as the first opening requires.
-  void Start() { started_ = true; }
-  bool started() const { return started_; }
-
   // Throws EngineError when the table cannot be opened ("Table does not exist.",
   // "Unknown table type.", "Corrupt table/index header.", ...).
   std::unique_ptr<TableSource> OpenTable(const std::string& path, const std::string& kind) const;
-
- private:
-  bool started_ = false;
 };
 
 // True when a file with `extension` (".FPT", ".CDX") lies beside the table.

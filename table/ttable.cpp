@@ -41,7 +41,6 @@ std::vector<std::string> TTable::TableFiles() const {
 
 void TTable::Open() {
   if (Active()) return;
-  if (!engine_.started()) engine_.Start();
   if (table_name_.empty()) throw EDatabaseError(name_ + ": Missing TableName property");
   // Whatever fails below leaves the table closed as before, with its name and
   // sort field list untouched.

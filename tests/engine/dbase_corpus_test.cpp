@@ -24,7 +24,6 @@ using testing_support::ReadAll;
 
 std::unique_ptr<engine::TableSource> Open(const std::string& path) {
   engine::Engine e;
-  e.Start();
   const bool fox = engine::HasCompanion(path, ".FPT") || engine::HasCompanion(path, ".CDX");
   return e.OpenTable(path, fox ? "FOXPRO" : "DBASE");
 }

@@ -128,7 +128,6 @@ TEST(DbaseDbfread, ValuesAgreeWithDbfread) {
     if (ext != ".dbf" && ext != ".DBF") continue;
     const std::string path = entry.path().string();
     engine::Engine e;
-    e.Start();
     std::unique_ptr<engine::TableSource> t;
     try {
       t = e.OpenTable(path, engine::HasCompanion(path, ".FPT") || engine::HasCompanion(path, ".CDX")

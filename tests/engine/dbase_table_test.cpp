@@ -315,7 +315,6 @@ TEST(DbaseEngine, CompanionFilesAreFoundWhateverTheirLetterCase) {
             DbfBuilder(0x83, {{"M", 'M', 10}}).Record({"         " + std::to_string(block)}).Build());
   dir.Write("customer.dbt", memo.Build());
   engine::Engine e;
-  e.Start();
   auto t = e.OpenTable(dir.Path("CUSTOMER.DBF"), "DBASE");
   EXPECT_EQ(ReadAll(*t), (std::vector<std::vector<std::string>>{{"data"}}));
   try {

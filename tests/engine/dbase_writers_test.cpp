@@ -76,7 +76,6 @@ TEST(DbaseWriters, TablesWrittenByPythonDbfReadBack) {
       {"clp.dbf", 1, 1, {{"1", std::string(300, '\xD9')}}},
   };
   engine::Engine e;
-  e.Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = dir.Path(c.file);

@@ -32,7 +32,6 @@ std::string Corpus(const std::string& relative) {
 
 std::unique_ptr<engine::TableSource> OpenCorpus(const std::string& relative) {
   engine::Engine e;
-  e.Start();
   return e.OpenTable(Corpus(relative), "PARADOX");
 }
 
@@ -157,7 +156,6 @@ TEST(ParadoxCorpus, EveryTableOpensOrFailsClearlyAndEveryOrderWalks) {
     std::unique_ptr<engine::TableSource> table;
     try {
       engine::Engine e;
-      e.Start();
       table = e.OpenTable(path, "PARADOX");
     } catch (const engine::EngineError& err) {
       ASSERT_TRUE(refused.count(what)) << err.what();
