@@ -6,6 +6,8 @@
 
 #include "engine/dbase/dbase_table_data.h"
 #include "engine/dbase/dbf_values.h"
+#include "engine/io/order_reads.h"
+#include "engine/io/release_behind.h"
 
 namespace engine::dbase {
 namespace {
@@ -16,9 +18,10 @@ class DbaseCursor : public Cursor {
       : t_(std::move(table)),
         order_(std::move(order)),
         buffers_(t_->columns.size()),
-        released_(t_->header.header_length) {
-    if (order_) floors_ = Floors(*order_);
-  }
+        behind_(t_->data.get(), t_->header.header_length),
+        order_reads_(t_->data.get(),
+                     order_ ? std::span<const uint32_t>(*order_) : std::span<const uint32_t>(),
+                     t_->header.header_length, t_->header.record_length) {}
 
   bool Next() override {
     record_ = nullptr;
@@ -30,18 +33,11 @@ class DbaseCursor : public Cursor {
       if (!order_) {
         if (position_ >= t_->header.records) return false;
         n = position_++;
-        ReleaseBefore(n);
+        behind_.Upto(OffsetOf(n));
       } else {
         if (position_ >= order_->size()) return false;
-        if (position_ % kFloorStride == 0) ReleaseBefore(floors_[position_ / kFloorStride] - 1);
+        order_reads_.Before(position_, [this](uint32_t number) { return OffsetOf(uint64_t{number} - 1); });
         n = (*order_)[position_++] - 1;
-        // An index order jumps about the table: ask for a record a few steps
-        // ahead so that its read overlaps the work on the ones before it.
-        if (position_ + kReadAhead <= order_->size()) {
-          const unsigned char* ahead = t_->Record((*order_)[position_ + kReadAhead - 1] - 1);
-          const uint32_t span = std::min<uint32_t>(t_->header.record_length, kReadAheadBytes);
-          for (uint32_t at = 0; at < span; at += 64) __builtin_prefetch(ahead + at);
-        }
       }
       if (t_->Deleted(n)) continue;
       t_->CheckUnchanged();
@@ -107,34 +103,8 @@ class DbaseCursor : public Cursor {
   }
 
  private:
-  // The records walked past go back to the system in steps of this many bytes,
-  // so a long walk keeps a bounded part of the mapped table in memory.
-  static constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
-  static constexpr std::size_t kFloorStride = 4096;
-  static constexpr std::size_t kReadAhead = 8;
-  static constexpr uint32_t kReadAheadBytes = 512;  // of a wide record, its start
-
-  // For every stride of an order, the lowest record it or any later stride
-  // visits: what lies below is never read again. An order that climbs through
-  // the table (a tag on a counter, a date of entry) thus frees memory as it goes;
-  // a scattered one keeps the table.
-  static std::vector<uint32_t> Floors(const std::vector<uint32_t>& order) {
-    std::vector<uint32_t> floors((order.size() + kFloorStride - 1) / kFloorStride);
-    uint32_t low = UINT32_MAX;
-    for (std::size_t i = order.size(); i-- > 0;) {
-      low = std::min(low, order[i]);
-      if (i % kFloorStride == 0) floors[i / kFloorStride] = low;
-    }
-    return floors;
-  }
-
-  // Releases the records below record `n` once a step's worth has gathered.
-  void ReleaseBefore(uint64_t n) {
-    const uint64_t offset = t_->header.header_length + n * t_->header.record_length;
-    if (offset < released_ + kReleaseStep) return;
-    t_->data->Release(static_cast<std::size_t>(released_), static_cast<std::size_t>(offset - released_));
-    released_ = offset;
-  }
+  // The file offset of record `n` (from 0).
+  uint64_t OffsetOf(uint64_t n) const { return t_->header.header_length + n * t_->header.record_length; }
 
   bool NullFlag(int bit) const {
     const FieldDescriptor& flags = t_->header.fields[static_cast<std::size_t>(t_->header.null_flags_field)];
@@ -163,8 +133,8 @@ class DbaseCursor : public Cursor {
   std::vector<std::string> buffers_;
   uint64_t position_ = 0;
   const unsigned char* record_ = nullptr;
-  std::vector<uint32_t> floors_;
-  uint64_t released_;  // bytes below this offset have been released
+  io::ReleaseBehind behind_;    // the physical order's
+  io::OrderReads order_reads_;  // an index order's
 };
 
 }  // namespace

@@ -9,7 +9,7 @@ void PassedBlocks::Add(uint64_t block_start) {
   begin_ = std::min(begin_, block_start);
   end_ = std::max(end_, block_start + block_size_);
   bytes_ += block_size_;
-  if (bytes_ < kReleaseStep) return;
+  if (bytes_ < io::kReleaseStep) return;
   source_->Release(static_cast<std::size_t>(begin_), static_cast<std::size_t>(end_ - begin_));
   bytes_ = 0;
   begin_ = UINT64_MAX;

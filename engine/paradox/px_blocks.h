@@ -8,6 +8,7 @@
 
 #include "engine/bytes/byte_view.h"
 #include "engine/io/byte_source.h"
+#include "engine/io/release_behind.h"
 #include "engine/paradox/px_header.h"
 
 namespace engine::paradox {
@@ -26,13 +27,9 @@ struct Chain {
   bool broken = false;
 };
 
-// A walk gives back the bytes it has passed in steps of this size, so a long
-// walk keeps a bounded part of a mapped file in memory.
-inline constexpr uint64_t kReleaseStep = uint64_t{16} << 20;
-
 // Gathers the blocks a walk has passed and gives their bytes back to `source` in
-// steps of kReleaseStep. A chain that wanders makes the released span wider than
-// what was read; that costs only reading it from the file again.
+// steps of io::kReleaseStep. A chain that wanders makes the released span wider
+// than what was read; that costs only reading it from the file again.
 class PassedBlocks {
  public:
   PassedBlocks(const io::ByteSource* source, uint32_t block_size)

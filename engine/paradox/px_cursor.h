@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/order_reads.h"
 #include "engine/paradox/px_table_data.h"
 #include "engine/table_source.h"
 
@@ -41,8 +42,7 @@ class OrderCursor : public Cursor {
   std::size_t next_ = 0;
   uint32_t record_ = 0;
   std::vector<std::string> buffers_;
-  std::vector<uint32_t> floors_;  // lowest offset still to come, per stride of records_
-  uint64_t released_ = 0;         // bytes below this offset have been released
+  io::OrderReads reads_;  // over records_
 };
 
 // Decodes column `column` of the record at file offset `record`.

@@ -7,6 +7,7 @@
 
 #include "base/codepage.h"
 #include "engine/engine_error.h"
+#include "engine/io/release_behind.h"
 #include "engine/text/line_fields.h"
 #include "engine/text/schema_file.h"
 #include "engine/text/text_errors.h"
@@ -21,10 +22,6 @@ struct Record {
   std::size_t length;
   int line;  // 1-based, as an editor counts
 };
-
-// The split and the cursors give back the bytes they have passed in steps of
-// this size, so a long file keeps a bounded part of its mapping in memory.
-constexpr std::size_t kReleaseStep = std::size_t{16} << 20;
 
 Column ColumnOf(const FieldSpec& f, const base::CodePageConverter& converter) {
   Column c;
@@ -112,7 +109,7 @@ class TextCursor : public Cursor {
   std::vector<RawField> fields_;
   std::vector<std::string> buffers_;  // one per column: texts stay valid until Next()
   std::string scratch_;
-  std::size_t released_ = 0;  // bytes below this offset have been released
+  io::ReleaseBehind behind_;  // the lines passed
 };
 
 class TextTable : public TableSource {
@@ -124,21 +121,20 @@ class TextTable : public TableSource {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     LineSplitter lines(text);
     std::string_view line;
-    std::size_t released = 0;
+    // The split gives back the lines it has passed, so a long file keeps a
+    // bounded part of its mapping in memory; the cursors take them again.
+    io::ReleaseBehind behind(data_.get(), 0);
     while (lines.Next(line)) {
       // An empty line holds no record: editors leave them at the end of files.
       const std::size_t at = lines.offset_of(line);
       if (!line.empty()) records_.push_back({at, line.size(), lines.number()});
-      if (at >= released + kReleaseStep) {
-        Release(released, at - released);
-        released = at;
-      }
+      behind.Upto(at);
     }
-    Release(released, bytes.size() - released);
+    behind.All(bytes.size());
     io::ThrowIfChanged(data_.get(), "Table");
   }
 
-  void Release(std::size_t offset, std::size_t length) const { data_->Release(offset, length); }
+  const io::ByteSource* source() const { return data_.get(); }
 
   const std::vector<Column>& columns() const override { return columns_; }
   const std::vector<IndexDescription>& indexes() const override { return indexes_; }
@@ -167,7 +163,8 @@ class TextTable : public TableSource {
   std::vector<Record> records_;
 };
 
-TextCursor::TextCursor(const TextTable& table) : table_(table), buffers_(table.columns().size()) {}
+TextCursor::TextCursor(const TextTable& table)
+    : table_(table), buffers_(table.columns().size()), behind_(table.source(), 0) {}
 
 bool TextCursor::Next() {
   on_record_ = false;
@@ -176,10 +173,7 @@ bool TextCursor::Next() {
   table_.CheckUnchanged();
   if (next_ >= table_.records().size()) return false;
   const Record& r = table_.records()[next_++];
-  if (r.offset >= released_ + kReleaseStep) {
-    table_.Release(released_, r.offset - released_);
-    released_ = r.offset;
-  }
+  behind_.Upto(r.offset);
   const std::string_view line = table_.LineOf(r);
   const TextSchema& schema = table_.schema();
   if (schema.layout == Layout::kFixed) {
