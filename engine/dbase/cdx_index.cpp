@@ -5,6 +5,7 @@
 
 #include "engine/bytes/byte_view.h"
 #include "engine/dbase/index_file.h"
+#include "engine/dbase/tag_file.h"
 
 namespace engine::dbase {
 namespace {
@@ -15,22 +16,14 @@ constexpr uint32_t kNoNode = 0xFFFF'FFFFu;
 constexpr int kMaxDepth = 32;
 constexpr uint16_t kLeafBit = 0x02;
 
-std::string Trimmed(std::string_view raw) {
-  const auto nul = raw.find('\0');
-  if (nul != std::string_view::npos) raw = raw.substr(0, nul);
-  while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
-  while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
-  return std::string(raw);
-}
-
 struct LeafEntry {
   uint32_t record;
   std::string key;  // filled only when asked for
 };
 
-class CdxFile : public IndexFile {
+class CdxFile : public TagFile {
  public:
-  explicit CdxFile(std::unique_ptr<io::ByteSource> file) : file_(std::move(file)), view_(file_->bytes()) {}
+  explicit CdxFile(std::unique_ptr<io::ByteSource> file) : TagFile(std::move(file)) {}
 
   bool ReadTags() {
     view_.Check(0, kHeader);
@@ -43,11 +36,11 @@ class CdxFile : public IndexFile {
       if (!view_.Has(at, kHeader)) return false;
       Reserve(used, at);
       TagInfo tag;
-      tag.raw_name = Trimmed(e.key);
+      tag.raw_name = TagText(e.key);
       const std::string_view pool = view_.Chars(at + 512, 512);
       const auto key_end = pool.find('\0');
-      tag.raw_key = Trimmed(pool.substr(0, key_end));
-      if (key_end != std::string_view::npos) tag.raw_for = Trimmed(pool.substr(key_end + 1));
+      tag.raw_key = TagText(pool.substr(0, key_end));
+      if (key_end != std::string_view::npos) tag.raw_for = TagText(pool.substr(key_end + 1));
       const uint8_t options = view_.U8(at + 14);
       tag.unique = (options & 0x01) != 0;
       tag.filtered = (options & 0x08) != 0 || !tag.raw_for.empty();
@@ -60,26 +53,10 @@ class CdxFile : public IndexFile {
     return true;
   }
 
-  const std::vector<TagInfo>& tags() const override { return tags_; }
-  const std::string& path() const override { return file_->path(); }
-  const io::ByteSource& source() const { return *file_; }
-
-  std::vector<uint32_t> Walk(std::size_t tag) const override {
+  std::vector<uint32_t> WalkTag(std::size_t tag) const override {
     std::vector<LeafEntry> entries;
-    try {
-      std::vector<bool> used = reserved_;
-      WalkTree(headers_.at(tag), false, entries, used);
-    } catch (const bytes::OutOfRange&) {
-      io::ThrowIfChanged(file_.get(), "File");
-      throw DamagedIndex();
-    } catch (const DamagedIndex&) {
-      // Zeros where the file was cut off read as damage; the cut is the news.
-      io::ThrowIfChanged(file_.get(), "File");
-      throw;
-    }
-    io::ThrowIfChanged(file_.get(), "File");
-    // The order is held now; the index pages are not read again for it.
-    file_->Release(0, view_.size());
+    std::vector<bool> used = reserved_;
+    WalkTree(headers_.at(tag), false, entries, used);
     std::vector<uint32_t> records;
     records.reserve(entries.size());
     for (const LeafEntry& e : entries) records.push_back(e.record);
@@ -168,26 +145,13 @@ class CdxFile : public IndexFile {
     }
   }
 
-  std::unique_ptr<io::ByteSource> file_;
-  bytes::ByteView view_;
-  std::vector<TagInfo> tags_;
-  std::vector<std::size_t> headers_;
   std::vector<bool> reserved_;
 };
 
 }  // namespace
 
 std::unique_ptr<IndexFile> OpenCdx(std::unique_ptr<io::ByteSource> file) {
-  auto cdx = std::make_unique<CdxFile>(std::move(file));
-  bool read = false;
-  try {
-    read = cdx->ReadTags();
-  } catch (const bytes::OutOfRange&) {
-  } catch (const DamagedIndex&) {
-  }
-  io::ThrowIfChanged(&cdx->source(), "File");
-  if (!read) return nullptr;
-  return cdx;
+  return OpenTags<CdxFile>(std::move(file));
 }
 
 }  // namespace engine::dbase

@@ -4,6 +4,7 @@
 
 #include "engine/bytes/byte_view.h"
 #include "engine/dbase/index_file.h"
+#include "engine/dbase/tag_file.h"
 
 namespace engine::dbase {
 namespace {
@@ -13,17 +14,9 @@ constexpr std::size_t kPage = 512;
 // addresses; anything deeper is a loop.
 constexpr int kMaxDepth = 32;
 
-std::string CString(std::string_view raw) {
-  const auto nul = raw.find('\0');
-  if (nul != std::string_view::npos) raw = raw.substr(0, nul);
-  while (!raw.empty() && (raw.back() == ' ')) raw.remove_suffix(1);
-  while (!raw.empty() && (raw.front() == ' ')) raw.remove_prefix(1);
-  return std::string(raw);
-}
-
-class MdxFile : public IndexFile {
+class MdxFile : public TagFile {
  public:
-  explicit MdxFile(std::unique_ptr<io::ByteSource> file) : file_(std::move(file)), view_(file_->bytes()) {}
+  explicit MdxFile(std::unique_ptr<io::ByteSource> file) : TagFile(std::move(file)) {}
 
   // False when the tag list cannot be read.
   bool ReadTags() {
@@ -40,12 +33,12 @@ class MdxFile : public IndexFile {
       if (header == 0 || !view_.Has(header, 256)) return false;
       const auto at = static_cast<std::size_t>(header);
       TagInfo tag;
-      tag.raw_name = CString(view_.Chars(entry + 4, name_length));
-      tag.raw_key = CString(view_.Chars(at + 24, 220));
+      tag.raw_name = TagText(view_.Chars(entry + 4, name_length));
+      tag.raw_key = TagText(view_.Chars(at + 24, 220));
       const uint8_t format = view_.U8(at + 8);
       tag.descending = (format & 0x08) != 0;
       tag.unique = (format & 0x40) != 0;
-      if (view_.Has(at + 762, 220)) tag.raw_for = CString(view_.Chars(at + 762, 220));
+      if (view_.Has(at + 762, 220)) tag.raw_for = TagText(view_.Chars(at + 762, 220));
       tag.filtered = view_.U8(at + 245) == 1 || !tag.raw_for.empty();
       tags_.push_back(std::move(tag));
       headers_.push_back(at);
@@ -53,34 +46,17 @@ class MdxFile : public IndexFile {
     return true;
   }
 
-  const std::vector<TagInfo>& tags() const override { return tags_; }
-  const std::string& path() const override { return file_->path(); }
-
-  std::vector<uint32_t> Walk(std::size_t tag) const override {
-    try {
-      const std::size_t header = headers_.at(tag);
-      Walker w{view_, block_size_, view_.U16LE(header + 18), tag_table_end_, {}, {}};
-      if (w.entry_length < 4 || w.block_size < 8 + w.entry_length) throw DamagedIndex();
-      // A tag header fills one block; a tree that reaches one (its own or
-      // another tag's) is damaged, however plausible its bytes read as a page.
-      w.used.assign(view_.size() / w.block_size + 1, false);
-      for (const std::size_t h : headers_) w.used[h / w.block_size] = true;
-      w.Visit(view_.U32LE(header), 0);
-      io::ThrowIfChanged(file_.get(), "File");
-      // The order is held now; the index pages are not read again for it.
-      file_->Release(0, view_.size());
-      return std::move(w.records);
-    } catch (const bytes::OutOfRange&) {
-      io::ThrowIfChanged(file_.get(), "File");
-      throw DamagedIndex();
-    } catch (const DamagedIndex&) {
-      // Zeros where the file was cut off read as damage; the cut is the news.
-      io::ThrowIfChanged(file_.get(), "File");
-      throw;
-    }
+  std::vector<uint32_t> WalkTag(std::size_t tag) const override {
+    const std::size_t header = headers_.at(tag);
+    Walker w{view_, block_size_, view_.U16LE(header + 18), tag_table_end_, {}, {}};
+    if (w.entry_length < 4 || w.block_size < 8 + w.entry_length) throw DamagedIndex();
+    // A tag header fills one block; a tree that reaches one (its own or
+    // another tag's) is damaged, however plausible its bytes read as a page.
+    w.used.assign(view_.size() / w.block_size + 1, false);
+    for (const std::size_t h : headers_) w.used[h / w.block_size] = true;
+    w.Visit(view_.U32LE(header), 0);
+    return std::move(w.records);
   }
-
-  const io::ByteSource& source() const { return *file_; }
 
  private:
   struct Walker {
@@ -115,26 +91,14 @@ class MdxFile : public IndexFile {
     }
   };
 
-  std::unique_ptr<io::ByteSource> file_;
-  bytes::ByteView view_;
   std::size_t block_size_ = 1024;
   std::size_t tag_table_end_ = kPage;
-  std::vector<TagInfo> tags_;
-  std::vector<std::size_t> headers_;
 };
 
 }  // namespace
 
 std::unique_ptr<IndexFile> OpenMdx(std::unique_ptr<io::ByteSource> file) {
-  auto mdx = std::make_unique<MdxFile>(std::move(file));
-  bool read = false;
-  try {
-    read = mdx->ReadTags();
-  } catch (const bytes::OutOfRange&) {
-  }
-  io::ThrowIfChanged(&mdx->source(), "File");
-  if (!read) return nullptr;
-  return mdx;
+  return OpenTags<MdxFile>(std::move(file));
 }
 
 }  // namespace engine::dbase
