@@ -44,47 +44,65 @@ bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 // Upper-case extensions, with the dot. A Paradox table's primary index (.PX)
 // and the data halves of its secondary ones (.Ynn, .YGn) are never read, but
 // they belong to the table all the same.
-bool IsCompanion(const std::string& kind, const std::string& ext) {
-  if (kind == "DBASE" || kind == "FOXPRO") {
-    // Both kinds: which one a .dbf is depends on the files beside it.
-    return ext == ".DBT" || ext == ".FPT" || ext == ".MDX" || ext == ".CDX";
+bool IsCompanion(TableKind kind, const std::string& ext) {
+  switch (kind) {
+    case TableKind::kDbase:
+      // FoxPro's as well: which of them a .dbf reads depends on the files beside it.
+      return ext == ".DBT" || ext == ".FPT" || ext == ".MDX" || ext == ".CDX";
+    case TableKind::kParadox: {
+      if (ext == ".PX" || ext == ".MB") return true;
+      const bool index = ext.size() == 4 && ext[0] == '.' && (ext[1] == 'X' || ext[1] == 'Y');
+      return index && (IsHex(ext[2]) || ext[2] == 'G') && IsHex(ext[3]);
+    }
+    case TableKind::kText: return ext == ".SCH";
   }
-  if (kind == "PARADOX") {
-    if (ext == ".PX" || ext == ".MB") return true;
-    const bool index = ext.size() == 4 && ext[0] == '.' && (ext[1] == 'X' || ext[1] == 'Y');
-    return index && (IsHex(ext[2]) || ext[2] == 'G') && IsHex(ext[3]);
-  }
-  if (kind == "ASCIIDRV") return ext == ".SCH";
   return false;
+}
+
+std::vector<std::string> FilesOf(const std::string& full, TableKind kind, const io::SiblingFiles& siblings) {
+  std::vector<std::string> files{full};
+  for (const std::string& ext : siblings.Extensions()) {
+    if (!IsCompanion(kind, ext)) continue;
+    if (auto path = siblings.PathOf(ext)) files.push_back(*path);
+  }
+  return files;
+}
+
+// A FoxPro memo or index file beside a .dbf makes it FoxPro's: its production
+// index is then the .cdx.
+bool FoxProBeside(const io::SiblingFiles& siblings) {
+  return siblings.PathOf(".FPT").has_value() || siblings.PathOf(".CDX").has_value();
 }
 
 }  // namespace
 
-std::unique_ptr<TableSource> Engine::OpenTable(const std::string& path, const std::string& kind) const {
+OpenedTable Engine::Open(const std::string& path, TableKind kind) const {
   const std::string full = FullPath(path);
-  if (kind != "DBASE" && kind != "FOXPRO" && kind != "PARADOX" && kind != "ASCIIDRV") {
-    throw MakeError(status::kUnknownTableType, "Unknown table type.", "Table", full);
-  }
   auto data = io::MapFile(full, true);
   auto siblings = io::DirectorySiblings(full);
-  if (kind == "PARADOX") return paradox::OpenParadoxTable(std::move(data), std::move(siblings));
-  if (kind == "ASCIIDRV") return text::OpenTextTable(std::move(data), std::move(siblings));
-  return dbase::OpenDbaseTable(std::move(data), std::move(siblings), kind == "FOXPRO");
-}
-
-bool HasCompanion(const std::string& table_path, const std::string& extension) {
-  return io::DirectorySiblings(FullPath(table_path))->PathOf(extension).has_value();
-}
-
-std::vector<std::string> TableFiles(const std::string& table_path, const std::string& kind) {
-  const std::string full = FullPath(table_path);
-  std::vector<std::string> files{full};
-  const auto siblings = io::DirectorySiblings(full);
-  for (const std::string& ext : siblings->Extensions()) {
-    if (!IsCompanion(kind, ext)) continue;
-    if (auto path = siblings->PathOf(ext)) files.push_back(*path);
+  OpenedTable opened;
+  opened.files = FilesOf(full, kind, *siblings);
+  switch (kind) {
+    case TableKind::kParadox:
+      opened.source = paradox::OpenParadoxTable(std::move(data), std::move(siblings));
+      break;
+    case TableKind::kText: opened.source = text::OpenTextTable(std::move(data), std::move(siblings)); break;
+    case TableKind::kDbase: {
+      const bool foxpro = FoxProBeside(*siblings);
+      opened.source = dbase::OpenDbaseTable(std::move(data), std::move(siblings), foxpro);
+      break;
+    }
   }
-  return files;
+  return opened;
+}
+
+std::unique_ptr<TableSource> Engine::OpenTable(const std::string& path, TableKind kind) const {
+  return Open(path, kind).source;
+}
+
+std::vector<std::string> TableFiles(const std::string& table_path, TableKind kind) {
+  const std::string full = FullPath(table_path);
+  return FilesOf(full, kind, *io::DirectorySiblings(full));
 }
 
 }  // namespace engine

@@ -106,7 +106,9 @@ bool Answered(Step&& step) {
 }
 
 inline void Walk(const SourceMaker& make, const std::string& path) {
-  table::TTable table("Table1", [&](const std::string&, const std::string&) { return make(); });
+  table::TTable table("Table1", [&](const std::string&, engine::TableKind) {
+    return engine::OpenedTable{make(), {}};
+  });
   table.SetTableName(path);
   if (!Answered([&] { table.Open(); })) return;
   Answered([&] { (void)table.RecordCount(); });

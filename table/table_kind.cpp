@@ -1,7 +1,5 @@
 #include "table/table_kind.h"
 
-#include "engine/engine.h"
-
 namespace table {
 namespace {
 
@@ -19,14 +17,11 @@ std::string UpperExtension(const std::string& path) {
 
 }  // namespace
 
-std::string TableKindFor(const std::string& path) {
+engine::TableKind TableKindFor(const std::string& path) {
   const std::string ext = UpperExtension(path);
-  if (ext == ".DBF") {
-    if (engine::HasCompanion(path, ".FPT") || engine::HasCompanion(path, ".CDX")) return "FOXPRO";
-    return "DBASE";
-  }
-  if (ext == ".TXT") return "ASCIIDRV";
-  return "PARADOX";
+  if (ext == ".DBF") return engine::TableKind::kDbase;
+  if (ext == ".TXT") return engine::TableKind::kText;
+  return engine::TableKind::kParadox;
 }
 
 }  // namespace table

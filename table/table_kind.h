@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "engine/engine.h"
+
 namespace table {
 
-// ".DB" and any other or no extension: "PARADOX"; ".TXT": "ASCIIDRV"; ".DBF":
-// "DBASE", or "FOXPRO" when a FoxPro memo or index file (.FPT, .CDX) lies beside
-// the table. Letter case is ignored; only the file name's last dot counts.
-std::string TableKindFor(const std::string& path);
+// ".DB" and any other or no extension: a Paradox table; ".TXT": a text table;
+// ".DBF": a dBASE-family one (the engine tells FoxPro's by the files beside
+// it). Letter case is ignored; only the file name's last dot counts.
+engine::TableKind TableKindFor(const std::string& path);
 
 }  // namespace table

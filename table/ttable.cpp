@@ -20,9 +20,7 @@ TTable::TTable(std::string name) : TTable(std::move(name), nullptr) {}
 
 TTable::TTable(std::string name, TableOpener opener) : name_(std::move(name)), opener_(std::move(opener)) {
   if (!opener_) {
-    opener_ = [this](const std::string& path, const std::string& kind) {
-      return engine_.OpenTable(path, kind);
-    };
+    opener_ = [this](const std::string& path, engine::TableKind kind) { return engine_.Open(path, kind); };
   }
 }
 
@@ -36,6 +34,7 @@ void TTable::SetTableName(const std::string& path) {
 
 std::vector<std::string> TTable::TableFiles() const {
   if (table_name_.empty()) return {};
+  if (Active()) return files_;
   return engine::TableFiles(table_name_, TableKindFor(table_name_));
 }
 
@@ -46,7 +45,9 @@ void TTable::Open() {
   // sort field list untouched.
   try {
     // The path goes to the engine whole: cutting it could name another file.
-    source_ = opener_(table_name_, TableKindFor(table_name_));
+    engine::OpenedTable opened = opener_(table_name_, TableKindFor(table_name_));
+    source_ = std::move(opened.source);
+    files_ = std::move(opened.files);
     if (!index_field_names_.empty()) index_ = ChooseIndexOrFail(index_field_names_);
     BuildFields();
     StandOn(CursorOnFirst(index_));
@@ -67,6 +68,7 @@ void TTable::Close() {
 void TTable::Release() {
   cursor_.reset();
   source_.reset();
+  files_.clear();
   fields_.clear();
   index_.reset();
   eof_ = true;

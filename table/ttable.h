@@ -85,11 +85,9 @@ class TField {
   int size_ = 0;
 };
 
-// Opens a table file of a kind ("DBASE", "FOXPRO", "PARADOX", "ASCIIDRV");
-// throws engine::EngineError. The component uses the engine's own unless a test
-// hands it another source of tables.
-using TableOpener =
-    std::function<std::unique_ptr<engine::TableSource>(const std::string& path, const std::string& kind)>;
+// Opens a table file of a kind; throws engine::EngineError. The component uses
+// the engine's own unless a test hands it another source of tables.
+using TableOpener = std::function<engine::OpenedTable(const std::string& path, engine::TableKind kind)>;
 
 class TTable {
  public:
@@ -107,7 +105,7 @@ class TTable {
   void SetTableName(const std::string& path);
   // The files of the table that TableName names, as the engine finds them: the
   // table file, then its memo, index, blob and schema files. A page must never
-  // replace any of them.
+  // replace any of them. An open table names those its opening found.
   std::vector<std::string> TableFiles() const;
 
   // The sort field list in force; setting it on an open table chooses the index
@@ -171,6 +169,7 @@ class TTable {
   std::string index_field_names_;
   engine::Engine engine_;
   std::unique_ptr<engine::TableSource> source_;
+  std::vector<std::string> files_;  // the open table's
   std::unique_ptr<engine::Cursor> cursor_;
   std::optional<std::size_t> index_;
   std::vector<TField> fields_;

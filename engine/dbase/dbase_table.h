@@ -9,8 +9,8 @@
 namespace engine::dbase {
 
 // Opens a dBASE-family table (dBASE III..7, FoxPro, Visual FoxPro) with its memo
-// and production index files found through `siblings`. `foxpro` is true when the
-// table component chose the FoxPro kind.
+// and production index files found through `siblings`. `foxpro` is true when a
+// FoxPro memo or index file lies beside the table.
 std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data,
                                             std::unique_ptr<io::SiblingFiles> siblings, bool foxpro);
 

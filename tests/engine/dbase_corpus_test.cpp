@@ -24,8 +24,7 @@ using testing_support::ReadAll;
 
 std::unique_ptr<engine::TableSource> Open(const std::string& path) {
   engine::Engine e;
-  const bool fox = engine::HasCompanion(path, ".FPT") || engine::HasCompanion(path, ".CDX");
-  return e.OpenTable(path, fox ? "FOXPRO" : "DBASE");
+  return e.OpenTable(path, engine::TableKind::kDbase);
 }
 
 // The live records' numbers (from 1), read from the table's own header and

@@ -130,9 +130,7 @@ TEST(DbaseDbfread, ValuesAgreeWithDbfread) {
     engine::Engine e;
     std::unique_ptr<engine::TableSource> t;
     try {
-      t = e.OpenTable(path, engine::HasCompanion(path, ".FPT") || engine::HasCompanion(path, ".CDX")
-                                ? "FOXPRO"
-                                : "DBASE");
+      t = e.OpenTable(path, engine::TableKind::kDbase);
     } catch (const engine::EngineError&) {
       continue;
     }

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/engine_error.h"
 #include "tests/support/dbf_builder.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ using testing_support::Bytes;
 using testing_support::DbfBuilder;
 using testing_support::OpenDbf;
 using testing_support::ReadAll;
+using testing_support::ScratchDir;
 using testing_support::TagPlan;
 
 constexpr uint8_t kHasIndex = 0x01;
@@ -158,6 +162,33 @@ TEST(DbaseIndex, WhichIndexFileOpens) {
     for (const auto& ix : t->indexes()) names.push_back(ix.name);
     EXPECT_EQ(names, c.names);
     EXPECT_EQ(ReadAll(*t).size(), 2u);
+  }
+}
+
+// On disk the engine tells a FoxPro table by a FoxPro memo or index file
+// beside it, in any letter case: its production index is then the .cdx.
+TEST(DbaseIndex, AFoxProFileBesideATableOnDiskMakesTheCdxItsIndex) {
+  const Bytes mdx = BuildMdx({{"FROMMDX", "NAME", {1, 2}}});
+  const Bytes cdx = BuildCdx({{"FROMCDX", "NAME", {2, 1}}});
+  struct Case {
+    const char* what;
+    std::map<std::string, Bytes> beside;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"an .mdx alone", {{"t.mdx", mdx}}, {"FROMMDX"}},
+      {"an .mdx and a .cdx", {{"t.mdx", mdx}, {"T.Cdx", cdx}}, {"FROMCDX"}},
+      {"an .mdx and an .fpt, no .cdx", {{"t.mdx", mdx}, {"t.FPT", Bytes(512, 0)}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("t.dbf", Table(0x03, 2));
+    for (const auto& [name, bytes] : c.beside) dir.Write(name, bytes);
+    auto t = engine::Engine().OpenTable(dir.Path("t.dbf"), engine::TableKind::kDbase);
+    std::vector<std::string> names;
+    for (const auto& ix : t->indexes()) names.push_back(ix.name);
+    EXPECT_EQ(names, c.names);
   }
 }
 

@@ -315,10 +315,10 @@ TEST(DbaseEngine, CompanionFilesAreFoundWhateverTheirLetterCase) {
             DbfBuilder(0x83, {{"M", 'M', 10}}).Record({"         " + std::to_string(block)}).Build());
   dir.Write("customer.dbt", memo.Build());
   engine::Engine e;
-  auto t = e.OpenTable(dir.Path("CUSTOMER.DBF"), "DBASE");
+  auto t = e.OpenTable(dir.Path("CUSTOMER.DBF"), engine::TableKind::kDbase);
   EXPECT_EQ(ReadAll(*t), (std::vector<std::vector<std::string>>{{"data"}}));
   try {
-    e.OpenTable(dir.Path("missing.dbf"), "DBASE");
+    e.OpenTable(dir.Path("missing.dbf"), engine::TableKind::kDbase);
     FAIL() << "opened a missing table";
   } catch (const EngineError& err) {
     EXPECT_EQ(err.texts().at(0), "Table does not exist.");

@@ -79,7 +79,7 @@ TEST(DbaseWriters, TablesWrittenByPythonDbfReadBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = dir.Path(c.file);
-    auto t = e.OpenTable(path, engine::HasCompanion(path, ".FPT") ? "FOXPRO" : "DBASE");
+    auto t = e.OpenTable(path, engine::TableKind::kDbase);
     EXPECT_EQ(t->plain_count(), c.plain);
     EXPECT_EQ(t->exact_count(), c.exact);
     EXPECT_EQ(testing_support::ReadAll(*t), c.rows);

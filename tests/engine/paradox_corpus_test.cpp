@@ -32,7 +32,7 @@ std::string Corpus(const std::string& relative) {
 
 std::unique_ptr<engine::TableSource> OpenCorpus(const std::string& relative) {
   engine::Engine e;
-  return e.OpenTable(Corpus(relative), "PARADOX");
+  return e.OpenTable(Corpus(relative), engine::TableKind::kParadox);
 }
 
 std::optional<std::size_t> IndexNamed(engine::TableSource& t, const std::string& name) {
@@ -156,7 +156,7 @@ TEST(ParadoxCorpus, EveryTableOpensOrFailsClearlyAndEveryOrderWalks) {
     std::unique_ptr<engine::TableSource> table;
     try {
       engine::Engine e;
-      table = e.OpenTable(path, "PARADOX");
+      table = e.OpenTable(path, engine::TableKind::kParadox);
     } catch (const engine::EngineError& err) {
       ASSERT_TRUE(refused.count(what)) << err.what();
       EXPECT_EQ(err.status(), refused.at(what));

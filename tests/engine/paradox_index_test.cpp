@@ -484,7 +484,7 @@ TEST(ParadoxIndex, CompanionsAreFoundInAnyLetterCase) {
   dir.Write("PEOPLE.x03", Maintained(5, Key::kCity, {3, 2, 3}, {4, 2, 5, 1, 3}));
   dir.Write("People.Xg1", Maintained(8, Key::kUpperName, {2, 2, 3}, {1, 2, 3, 4, 5}, "iName", 0x01));
   engine::Engine engine;
-  auto table = engine.OpenTable(dir.Path("people.db"), "PARADOX");
+  auto table = engine.OpenTable(dir.Path("people.db"), engine::TableKind::kParadox);
   ASSERT_EQ(table->indexes().size(), 3u);
   EXPECT_EQ(Codes(*table, 1), Strings({4, 2, 5, 1, 3}));
   EXPECT_EQ(Codes(*table, 2), Strings({1, 2, 3, 4, 5}));

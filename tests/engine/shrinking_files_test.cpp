@@ -22,6 +22,7 @@
 
 namespace {
 
+using engine::TableKind;
 using testing_support::Bytes;
 using testing_support::DbfBuilder;
 using testing_support::ScratchDir;
@@ -72,7 +73,7 @@ struct Case {
   const char* what;
   std::map<std::string, Bytes> files;
   std::string table;
-  std::string kind;
+  TableKind kind;
   std::string cut;    // the file cut short
   std::string label;  // how the report names it
   std::optional<std::size_t> index;
@@ -87,11 +88,11 @@ void Walk(engine::TableSource& t, engine::Cursor& c, int limit) {
 
 TEST(ShrinkingFiles, AWalkOverAFileCutShortEndsInTheEnginesReportNamingIt) {
   const Case cases[] = {
-      {"dBASE table", Dbase(false, false), "t.dbf", "DBASE", "t.dbf", "Table", std::nullopt},
-      {"dBASE memo file", Dbase(true, false), "t.dbf", "DBASE", "t.dbt", "File", std::nullopt},
-      {"dBASE table in an index order", Dbase(false, true), "t.dbf", "DBASE", "t.dbf", "Table", 0},
-      {"Paradox table", Paradox(), "t.db", "PARADOX", "t.db", "Table", std::nullopt},
-      {"text table", TextTable(), "t.txt", "ASCIIDRV", "t.txt", "Table", std::nullopt},
+      {"dBASE table", Dbase(false, false), "t.dbf", TableKind::kDbase, "t.dbf", "Table", std::nullopt},
+      {"dBASE memo file", Dbase(true, false), "t.dbf", TableKind::kDbase, "t.dbt", "File", std::nullopt},
+      {"dBASE table in an index order", Dbase(false, true), "t.dbf", TableKind::kDbase, "t.dbf", "Table", 0},
+      {"Paradox table", Paradox(), "t.db", TableKind::kParadox, "t.db", "Table", std::nullopt},
+      {"text table", TextTable(), "t.txt", TableKind::kText, "t.txt", "Table", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,7 +117,7 @@ TEST(ShrinkingFiles, AWalkOverAFileCutShortEndsInTheEnginesReportNamingIt) {
 TEST(ShrinkingFiles, AnIndexOrCountReadAfterTheCutIsNoResultEither) {
   ScratchDir dir;
   for (const auto& [name, bytes] : Dbase(false, true)) dir.Write(name, bytes);
-  auto table = engine::Engine().OpenTable(dir.Path("t.dbf"), "DBASE");
+  auto table = engine::Engine().OpenTable(dir.Path("t.dbf"), engine::TableKind::kDbase);
   // The tag's tree read over zeros would pass for damage: the cut is told instead.
   ASSERT_EQ(::truncate(dir.Path("t.mdx").c_str(), 0), 0);
   EXPECT_THROW(table->OpenCursor(0), engine::FileChanged);

@@ -19,6 +19,7 @@
 
 namespace {
 
+using engine::TableKind;
 using testing_support::Bytes;
 using testing_support::DbfBuilder;
 using testing_support::ScratchDir;
@@ -60,29 +61,29 @@ TEST(SpecialFiles, AreRefusedAtOnceAsTablesAndAsCompanions) {
     const char* what;
     std::map<std::string, Bytes> regular;
     std::string table;
-    const char* kind;
+    TableKind kind;
   };
   const Case cases[] = {
-      {"t.dbf", Make::kFifo, "a named pipe (FIFO)", {}, "t.dbf", "DBASE"},
-      {"t.db", Make::kFifo, "a named pipe (FIFO)", {}, "t.db", "PARADOX"},
+      {"t.dbf", Make::kFifo, "a named pipe (FIFO)", {}, "t.dbf", TableKind::kDbase},
+      {"t.db", Make::kFifo, "a named pipe (FIFO)", {}, "t.db", TableKind::kParadox},
       {"t.txt",
        Make::kFifo,
        "a named pipe (FIFO)",
        {{"t.sch", Bytes(schema.begin(), schema.end())}},
        "t.txt",
-       "ASCIIDRV"},
-      {"t.dbf", Make::kSocket, "a socket", {}, "t.dbf", "DBASE"},
-      {"t.dbf", Make::kDevice, "a character device", {}, "t.dbf", "DBASE"},
-      {"t.dbf", Make::kFolder, "a folder", {}, "t.dbf", "DBASE"},
-      {"t.dbt", Make::kFifo, "a named pipe (FIFO)", {{"t.dbf", memo_table}}, "t.dbf", "DBASE"},
-      {"t.fpt", Make::kFifo, "a named pipe (FIFO)", {{"t.dbf", fox}}, "t.dbf", "FOXPRO"},
-      {"t.mdx", Make::kFifo, "a named pipe (FIFO)", {{"t.dbf", indexed}}, "t.dbf", "DBASE"},
-      {"t.cdx", Make::kDevice, "a character device", {{"t.dbf", indexed}}, "t.dbf", "FOXPRO"},
-      {"t.mdx", Make::kFolder, "a folder", {{"t.dbf", indexed}}, "t.dbf", "DBASE"},
-      {"t.mb", Make::kFifo, "a named pipe (FIFO)", {{"t.db", paradox}}, "t.db", "PARADOX"},
-      {"t.X02", Make::kFifo, "a named pipe (FIFO)", {{"t.db", paradox}}, "t.db", "PARADOX"},
-      {"t.XG0", Make::kSocket, "a socket", {{"t.db", paradox}}, "t.db", "PARADOX"},
-      {"t.sch", Make::kFifo, "a named pipe (FIFO)", {{"t.txt", text}}, "t.txt", "ASCIIDRV"},
+       TableKind::kText},
+      {"t.dbf", Make::kSocket, "a socket", {}, "t.dbf", TableKind::kDbase},
+      {"t.dbf", Make::kDevice, "a character device", {}, "t.dbf", TableKind::kDbase},
+      {"t.dbf", Make::kFolder, "a folder", {}, "t.dbf", TableKind::kDbase},
+      {"t.dbt", Make::kFifo, "a named pipe (FIFO)", {{"t.dbf", memo_table}}, "t.dbf", TableKind::kDbase},
+      {"t.fpt", Make::kFifo, "a named pipe (FIFO)", {{"t.dbf", fox}}, "t.dbf", TableKind::kDbase},
+      {"t.mdx", Make::kFifo, "a named pipe (FIFO)", {{"t.dbf", indexed}}, "t.dbf", TableKind::kDbase},
+      {"t.cdx", Make::kDevice, "a character device", {{"t.dbf", indexed}}, "t.dbf", TableKind::kDbase},
+      {"t.mdx", Make::kFolder, "a folder", {{"t.dbf", indexed}}, "t.dbf", TableKind::kDbase},
+      {"t.mb", Make::kFifo, "a named pipe (FIFO)", {{"t.db", paradox}}, "t.db", TableKind::kParadox},
+      {"t.X02", Make::kFifo, "a named pipe (FIFO)", {{"t.db", paradox}}, "t.db", TableKind::kParadox},
+      {"t.XG0", Make::kSocket, "a socket", {{"t.db", paradox}}, "t.db", TableKind::kParadox},
+      {"t.sch", Make::kFifo, "a named pipe (FIFO)", {{"t.txt", text}}, "t.txt", TableKind::kText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.special + " " + c.what);
@@ -115,7 +116,7 @@ TEST(SpecialFiles, AFileThatWillNotOpenSaysTheSystemsReason) {
   };
   for (const auto& [path, reason] : cases) {
     try {
-      engine::Engine().OpenTable(path, "DBASE");
+      engine::Engine().OpenTable(path, engine::TableKind::kDbase);
       ADD_FAILURE() << path;
     } catch (const engine::EngineError& e) {
       EXPECT_EQ(e.status(), engine::status::kCannotOpen);

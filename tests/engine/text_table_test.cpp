@@ -181,7 +181,7 @@ TEST(TextTable, EngineFindsTheSchemaWhateverItsCase) {
   dir.Write("PRICES.TXT", std::string("\"Tea\",1.5\r\n\"Milk\",0.75\r\n"));
   dir.Write("prices.sch",
             std::string("[PRICES]\r\nFILETYPE=VARYING\r\nField1=Item,CHAR,10\r\nField2=Price,FLOAT,6,2\r\n"));
-  auto t = engine::Engine().OpenTable(dir.Path("PRICES.TXT"), "ASCIIDRV");
+  auto t = engine::Engine().OpenTable(dir.Path("PRICES.TXT"), engine::TableKind::kText);
   EXPECT_EQ(Walk(*t), (std::vector<std::vector<std::string>>{{"Tea", "f1.500000"}, {"Milk", "f0.750000"}}));
 }
 

@@ -206,8 +206,10 @@ TEST_F(GenerateStreamedTest, BothRoadsFetchTheIndexOrderOnce) {
   AddTable("/d/t.db", 5);
   int fetches = 0;
   const table::TableOpener inner = tables.Opener();
-  table::TTable counted{"Table1", [&](const std::string& path, const std::string& kind) {
-                          return std::make_unique<CountingSource>(inner(path, kind), fetches);
+  table::TTable counted{"Table1", [&](const std::string& path, engine::TableKind kind) {
+                          engine::OpenedTable opened = inner(path, kind);
+                          opened.source = std::make_unique<CountingSource>(std::move(opened.source), fetches);
+                          return opened;
                         }};
   page::GenerateComponents c{counted, OpenDialog1, SaveDialog1, regional};
   page::EditTexts edits;

@@ -103,8 +103,10 @@ TEST(ShrinkingTableRoad, NeitherRoadWritesAPageOfATableCutShortWhileItWasRead) {
       files = Entries(dir.path()).size();
       EXPECT_EQ(::truncate(path.c_str(), 0), 0);
     };
-    table::TTable table("Table1", [&](const std::string& p, const std::string& kind) {
-      return std::make_unique<CutAtRecord>(engine::Engine().OpenTable(p, kind), cut, 2000);
+    table::TTable table("Table1", [&](const std::string& p, engine::TableKind kind) {
+      engine::OpenedTable opened = engine::Engine().Open(p, kind);
+      opened.source = std::make_unique<CutAtRecord>(std::move(opened.source), cut, 2000);
+      return opened;
     });
     ScriptedDialog open({path});
     ScriptedDialog save({dir.Path("page.html")});

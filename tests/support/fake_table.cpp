@@ -66,14 +66,15 @@ std::shared_ptr<FakeData> FakeTables::Add(const std::string& path) {
 }
 
 table::TableOpener FakeTables::Opener() {
-  return [this](const std::string& path, const std::string& kind) -> std::unique_ptr<engine::TableSource> {
+  return [this](const std::string& path, engine::TableKind kind) -> engine::OpenedTable {
     opened.emplace_back(path, kind);
     const auto it = tables_.find(path);
     if (it == tables_.end()) {
       throw FakeError(engine::status::kNoSuchTable, {"Table does not exist.", "Table: " + path});
     }
     if (it->second->open_error) throw *it->second->open_error;
-    return std::make_unique<FakeSource>(it->second);
+    // A table of no files on disk: only its own name is its.
+    return {std::make_unique<FakeSource>(it->second), {path}};
   };
 }
 

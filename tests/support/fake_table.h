@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/engine_error.h"
 #include "engine/table_source.h"
 #include "table/ttable.h"
@@ -72,7 +73,7 @@ class FakeTables {
   table::TableOpener Opener();
 
   // Every (path, kind) the component asked for, in order.
-  std::vector<std::pair<std::string, std::string>> opened;
+  std::vector<std::pair<std::string, engine::TableKind>> opened;
 
  private:
   std::map<std::string, std::shared_ptr<FakeData>> tables_;

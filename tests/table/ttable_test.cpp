@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/dbf_builder.h"
 #include "tests/support/fake_table.h"
 #include "tests/support/scratch_dir.h"
 
@@ -93,10 +94,16 @@ TEST_F(TTableTest, ChoosesTheKindByTheFileNamesExtension) {
   dir.Write("cdx.DBF", "");
   dir.Write("CDX.CDX", "");
   std::filesystem::create_directory(dir.path() / "with.dbf");
-  const std::pair<std::string, std::string> cases[] = {
-      {"a.db", "PARADOX"},   {"a.DB", "PARADOX"},           {"plain.dbf", "DBASE"},    {"PLAIN.DbF", "DBASE"},
-      {"fox.dbf", "FOXPRO"}, {"cdx.DBF", "FOXPRO"},         {"notes.txt", "ASCIIDRV"}, {"noext", "PARADOX"},
-      {"a.xls", "PARADOX"},  {"with.dbf/noext", "PARADOX"}, {"a.dbf.db", "PARADOX"},   {"a.db.dbf", "DBASE"},
+  using engine::TableKind;
+  // FoxPro's tables are dBASE ones to the component: the engine tells them by
+  // the files beside them.
+  const std::pair<std::string, TableKind> cases[] = {
+      {"a.db", TableKind::kParadox},     {"a.DB", TableKind::kParadox},
+      {"plain.dbf", TableKind::kDbase},  {"PLAIN.DbF", TableKind::kDbase},
+      {"fox.dbf", TableKind::kDbase},    {"cdx.DBF", TableKind::kDbase},
+      {"notes.txt", TableKind::kText},   {"noext", TableKind::kParadox},
+      {"a.xls", TableKind::kParadox},    {"with.dbf/noext", TableKind::kParadox},
+      {"a.dbf.db", TableKind::kParadox}, {"a.db.dbf", TableKind::kDbase},
   };
   for (const auto& [name, kind] : cases) {
     t.Close();
@@ -105,6 +112,20 @@ TEST_F(TTableTest, ChoosesTheKindByTheFileNamesExtension) {
     ASSERT_FALSE(tables.opened.empty());
     EXPECT_EQ(tables.opened.back().second, kind) << name;
   }
+}
+
+// One look into the folder serves the opening and the files it names: a file
+// that comes later belongs to the next opening.
+TEST(TTableFiles, AnOpenTableNamesTheFilesItsOpeningFound) {
+  testing_support::ScratchDir dir;
+  dir.Write("t.dbf", testing_support::DbfBuilder(0x03, {{"NAME", 'C', 4}}).Record({"a"}).Build());
+  TTable t;
+  t.SetTableName(dir.Path("t.dbf"));
+  t.Open();
+  dir.Write("T.DBT", "");
+  EXPECT_EQ(t.TableFiles(), std::vector<std::string>{dir.Path("t.dbf")});
+  t.Close();
+  EXPECT_EQ(t.TableFiles(), (std::vector<std::string>{dir.Path("t.dbf"), dir.Path("T.DBT")}));
 }
 
 TEST_F(TTableTest, HandsTheEnginePathsLongerThan260CharactersWhole) {
@@ -324,8 +345,8 @@ class UncountableSource : public engine::TableSource {
 
 TEST(TTableCount, AnEngineFailingToCountFallsBackToThePlainCountThenMinusOne) {
   for (const auto& [failing, count] : {std::pair{0, 7}, std::pair{1, 9}, std::pair{2, -1}}) {
-    TTable t("Table1", [failing = failing](const std::string&, const std::string&) {
-      return std::unique_ptr<engine::TableSource>(std::make_unique<UncountableSource>(failing));
+    TTable t("Table1", [failing = failing](const std::string&, engine::TableKind) {
+      return engine::OpenedTable{std::make_unique<UncountableSource>(failing), {}};
     });
     t.SetTableName("/d/a.db");
     t.Open();
