@@ -3,6 +3,7 @@
 // order (docs/formats/paradox.md, "Data blocks").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,37 @@ class PassedBlocks {
   uint64_t bytes_ = 0;
   uint64_t begin_ = UINT64_MAX;
   uint64_t end_ = 0;
+};
+
+// The records of a chain in chain order: each block's slots, then the next
+// block, the blocks passed given back to `source` (may be null) as it goes.
+// The chain outlives this.
+class ChainRecords {
+ public:
+  ChainRecords(const Chain& chain, const io::ByteSource* source, const Header& header)
+      : blocks_(&chain.blocks), passed_(source, header.block_size), record_size_(header.record_size) {}
+
+  // Moves to the next record; false past the last.
+  bool Next() {
+    while (block_ < blocks_->size() && slot_ >= (*blocks_)[block_].count) {
+      passed_.Add((*blocks_)[block_].first_record - 6);
+      ++block_;
+      slot_ = 0;
+    }
+    if (block_ >= blocks_->size()) return false;
+    offset_ = (*blocks_)[block_].first_record + slot_++ * record_size_;
+    return true;
+  }
+  // The file offset of the record Next moved to.
+  uint32_t offset() const { return offset_; }
+
+ private:
+  const std::vector<DataBlock>* blocks_;
+  PassedBlocks passed_;
+  uint32_t record_size_;
+  std::size_t block_ = 0;
+  uint32_t slot_ = 0;
+  uint32_t offset_ = 0;
 };
 
 // Walks from the header's first block. Never reads outside `file` and visits each

@@ -15,35 +15,22 @@ Value ReadColumn(const TableData& table, uint32_t record, std::size_t column, st
 
 ChainCursor::ChainCursor(std::shared_ptr<const TableData> table)
     : table_(std::move(table)),
-      buffers_(table_->columns.size()),
-      passed_(table_->source.get(), table_->header.block_size) {}
+      records_(table_->chain, table_->source.get(), table_->header),
+      buffers_(table_->columns.size()) {}
 
 bool ChainCursor::Next() {
   // The values read from the record before were read after this was asked
   // last; the walk's end asks once more.
   table_->CheckUnchanged();
-  const auto& blocks = table_->chain.blocks;
-  if (started_) {
-    ++slot_;
-  }
-  started_ = true;
-  while (block_ < blocks.size() && slot_ >= blocks[block_].count) {
-    passed_.Add(blocks[block_].first_record - 6);
-    ++block_;
-    slot_ = 0;
-  }
-  if (block_ >= blocks.size()) {
-    // The records before the damage have been delivered; now report it.
-    if (table_->chain.broken) throw CorruptBody(table_->path, FileRole::kTable);
-    return false;
-  }
-  record_ = blocks[block_].first_record + slot_ * uint32_t{table_->header.record_size};
-  return true;
+  on_record_ = records_.Next();
+  // The records before the damage have been delivered; now report it.
+  if (!on_record_ && table_->chain.broken) throw CorruptBody(table_->path, FileRole::kTable);
+  return on_record_;
 }
 
 Value ChainCursor::Get(std::size_t column) {
-  if (!started_ || block_ >= table_->chain.blocks.size() || column >= buffers_.size()) return Value::Null();
-  return ReadColumn(*table_, record_, column, buffers_[column]);
+  if (!on_record_ || column >= buffers_.size()) return Value::Null();
+  return ReadColumn(*table_, records_.offset(), column, buffers_[column]);
 }
 
 OrderCursor::OrderCursor(std::shared_ptr<const TableData> table, std::vector<uint32_t> records)

@@ -22,12 +22,9 @@ class ChainCursor : public Cursor {
 
  private:
   std::shared_ptr<const TableData> table_;
-  std::size_t block_ = 0;
-  uint32_t slot_ = 0;
-  bool started_ = false;
-  uint32_t record_ = 0;  // file offset of the current record
+  ChainRecords records_;
+  bool on_record_ = false;
   std::vector<std::string> buffers_;
-  PassedBlocks passed_;
 };
 
 class OrderCursor : public Cursor {

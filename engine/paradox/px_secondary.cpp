@@ -201,6 +201,150 @@ struct RecordMap {
   uint32_t record_size = 1;
 };
 
+// An index entry on its way to its lookup, and its key's hash when the
+// lookup is by primary key.
+struct Entry {
+  const unsigned char* bytes = nullptr;
+  uint64_t hash = 0;
+};
+
+// Finds the table record an index entry leads back to: by the primary key a
+// maintained index of a keyed table copies, else by block and offset, then by
+// tuple number. The record must carry the entry's indexed values.
+class RecordFinder {
+ public:
+  RecordFinder(const TableData& table, const Header& index, const std::vector<uint16_t>& fields,
+               bool maintained)
+      : table_(table),
+        index_fields_(index.fields),
+        fields_(fields),
+        map_(table),
+        records_(table.file.data()),
+        case_fold_(table.header.code_page == 866 ? FoldCp866 : FoldAnsi),
+        case_insensitive_((index.index_flags & 0x01) != 0),
+        fold_(case_insensitive_ ? case_fold_ : NoFold),
+        by_key_(maintained && table.header.keyed()),
+        key_(table.header.fields.data(), table.header.key_fields),
+        trailer_(index.fields[fields.size()].offset) {
+    if (by_key_) exact_.emplace(records_, map_.offsets, key_, NoFold);
+  }
+
+  std::size_t records() const { return map_.offsets.size(); }
+  uint32_t OffsetOf(int64_t ordinal) const { return map_.offsets[static_cast<std::size_t>(ordinal)]; }
+
+  // What a lookup by key reads first, asked for ahead of it: the hash and its
+  // slot, then the record the slot names.
+  bool by_key() const { return by_key_; }
+  uint64_t Hash(const unsigned char* entry) const { return exact_->Hash(entry + trailer_); }
+  void FetchSlot(uint64_t hash) const { exact_->FetchSlot(hash); }
+  void FetchRecord(uint64_t hash) const { exact_->FetchRecord(hash); }
+
+  // The ordinal of the entry's record; -1 when it fits none.
+  int64_t Find(const Entry& entry) { return by_key_ ? ByKey(entry) : ByPosition(entry.bytes); }
+
+ private:
+  // The exact key first; a case-insensitive index stores its key copy
+  // upper-cased, so then the folded one, in a table made on the first need.
+  int64_t ByKey(const Entry& entry) {
+    const unsigned char* key = entry.bytes + trailer_;
+    uint32_t offset = exact_->Find(key, entry.hash);
+    if (offset == 0 && case_insensitive_) {
+      if (!folded_) folded_.emplace(records_, map_.offsets, key_, case_fold_);
+      offset = folded_->Find(key, folded_->Hash(key));
+    }
+    return offset != 0 ? Fitting(entry.bytes, map_.OrdinalOf(offset)) : -1;
+  }
+
+  // Block and offset first; where they name no record that fits, the tuple number.
+  int64_t ByPosition(const unsigned char* entry) const {
+    const unsigned char* trailer = entry + trailer_;
+    const int64_t tuple = FlippedInteger({trailer, 4});
+    const int64_t block_number = FlippedInteger({trailer + 4, 2});
+    const int64_t slot_offset = FlippedInteger({trailer + 6, 2});
+    const uint16_t record_size = table_.header.record_size;
+    if (block_number >= 1 && block_number <= 0xFFFF && slot_offset >= 0 && slot_offset % record_size == 0) {
+      const int32_t pos = map_.chain_position[static_cast<std::size_t>(block_number)];
+      const int64_t slot = slot_offset / record_size;
+      if (pos >= 0 && slot < table_.chain.blocks[pos].count) {
+        const int64_t ordinal = Fitting(entry, map_.first_ordinal[pos] + slot);
+        if (ordinal >= 0) return ordinal;
+      }
+    }
+    return tuple >= 1 && static_cast<uint64_t>(tuple) <= records() ? Fitting(entry, tuple - 1) : -1;
+  }
+
+  // `ordinal` when its record carries the entry's indexed values, else -1.
+  int64_t Fitting(const unsigned char* entry, int64_t ordinal) const {
+    const unsigned char* record = records_ + map_.offsets[static_cast<std::size_t>(ordinal)];
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const FieldSpec& field = table_.header.fields[fields_[i]];
+      if (CompareField(entry + index_fields_[i].offset, record + field.offset, field, fold_) != 0) return -1;
+    }
+    return ordinal;
+  }
+
+  const TableData& table_;
+  const std::vector<FieldSpec>& index_fields_;
+  const std::vector<uint16_t>& fields_;  // the table's, in key order
+  const RecordMap map_;
+  const unsigned char* records_;  // the table file's bytes
+  Fold case_fold_;
+  bool case_insensitive_;
+  Fold fold_;  // of the indexed values
+  bool by_key_;
+  std::span<const FieldSpec> key_;  // the table's primary key
+  uint32_t trailer_;                // where an entry's fields that lead back to the record start
+  std::optional<KeyTable> exact_;   // by primary key
+  std::optional<KeyTable> folded_;  // the same by folded keys, made when first needed
+};
+
+// The entries in index order, taken a few ahead of their lookup: the slot and
+// then the record each lookup by key reads are asked for early, so that the
+// random reads of a large table overlap instead of waiting one by one.
+class EntriesAhead {
+ public:
+  EntriesAhead(ChainRecords& walk, const unsigned char* index, const RecordFinder& finder)
+      : walk_(walk), index_(index), finder_(finder) {}
+
+  // The next entry in index order; false past the last.
+  bool Next(Entry& entry) {
+    while (more_ && taken_ - done_ < kSlotAhead) Take();
+    if (done_ == taken_) return false;
+    entry = ring_[done_++ % kRing];
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kRing = 32;        // a power of two above kSlotAhead
+  static constexpr std::size_t kSlotAhead = 16;   // entries between asking for a slot and the lookup
+  static constexpr std::size_t kRecordAhead = 8;  // and between asking for the record and the lookup
+
+  void Take() {
+    if (!walk_.Next()) {
+      more_ = false;
+      return;
+    }
+    Entry& entry = ring_[taken_ % kRing];
+    entry = {index_ + walk_.offset(), 0};
+    if (finder_.by_key()) {
+      entry.hash = finder_.Hash(entry.bytes);
+      finder_.FetchSlot(entry.hash);
+      if (taken_ >= done_ + kSlotAhead - kRecordAhead) {
+        finder_.FetchRecord(ring_[(taken_ - (kSlotAhead - kRecordAhead)) % kRing].hash);
+      }
+    }
+    ++taken_;
+  }
+
+  ChainRecords& walk_;
+  const unsigned char* index_;  // the index file's bytes
+  const RecordFinder& finder_;
+  std::array<Entry, kRing> ring_{};
+  std::size_t taken_ = 0;
+  std::size_t done_ = 0;
+  bool more_ = true;
+};
+
 }  // namespace
 
 std::vector<SecondaryIndex> SecondaryIndex::Find(const TableData& table, const io::SiblingFiles& siblings) {
@@ -304,143 +448,46 @@ bool SecondaryIndex::Describe(const TableData& table) {
 
 std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   if (!source_) throw CorruptIndex(path_);
-  // Zeros where a file was cut off read as damage or a stale index; the cut
-  // is the news.
-  const auto unchanged = [&] {
-    io::ThrowIfChanged(source_.get(), "File");
-    table.CheckUnchanged();
-  };
-  const bytes::ByteView index(source_->bytes());
-  const Chain entries = WalkChain(index, header_, source_.get());
-  unchanged();
+  const Chain entries = CheckedEntries(table);
+  RecordFinder finder(table, header_, fields_, maintained_);
+  ChainRecords walk(entries, source_.get(), header_);
+  EntriesAhead ahead(walk, source_->bytes().data(), finder);
+  std::vector<bool> seen(finder.records(), false);
+  std::vector<uint32_t> order;
+  order.reserve(finder.records());
+  Entry entry;
+  while (ahead.Next(entry)) {
+    const int64_t ordinal = finder.Find(entry);
+    // An entry that fits no record, or one already delivered, is dropped.
+    if (ordinal < 0 || seen[ordinal]) continue;
+    seen[ordinal] = true;
+    order.push_back(finder.OffsetOf(ordinal));
+  }
+  CheckUnchanged(table);
+  if (order.size() != finder.records()) throw IndexOutOfDate(path_);
+  // The order is held now. The table's pages come back as the walk reads them
+  // in this order, which may free them again as it goes.
+  source_->Release(0, source_->bytes().size());
+  if (table.source) table.source->Release(0, table.file.size());
+  return order;
+}
+
+Chain SecondaryIndex::CheckedEntries(const TableData& table) const {
+  Chain entries = WalkChain(bytes::ByteView(source_->bytes()), header_, source_.get());
+  CheckUnchanged(table);
   if (entries.broken || entries.records != header_.records) throw CorruptIndex(path_);
   // An index that covers another number of records than the table holds would
   // drop or repeat records, one over fields the table no longer has would
   // compare the wrong bytes: the engine calls both out of date.
   if (out_of_date_ || header_.records != table.chain.records) throw IndexOutOfDate(path_);
+  return entries;
+}
 
-  const RecordMap map(table);
-  const std::size_t n = map.offsets.size();
-  const auto& tfields = table.header.fields;
-  const Fold ci_fold = table.header.code_page == 866 ? FoldCp866 : FoldAnsi;
-  const bool ci = (header_.index_flags & 0x01) != 0;
-  const Fold fold = ci ? ci_fold : NoFold;
-  const unsigned char* tbytes = table.file.data();
-
-  auto matches = [&](const unsigned char* entry, uint32_t ordinal) {
-    const unsigned char* record = tbytes + map.offsets[ordinal];
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const FieldSpec& tf = tfields[fields_[i]];
-      if (CompareField(entry + header_.fields[i].offset, record + tf.offset, tf, fold) != 0) return false;
-    }
-    return true;
-  };
-
-  const std::size_t key_fields = table.header.key_fields;
-  const bool by_key = maintained_ && table.header.keyed();
-  const std::span<const FieldSpec> key(tfields.data(), key_fields);
-  std::optional<KeyTable> exact;   // for the primary-key lookup
-  std::optional<KeyTable> folded;  // the same by folded keys, made when first needed
-  if (by_key) exact.emplace(tbytes, map.offsets, key, NoFold);
-
-  const std::size_t m = fields_.size();
-  auto resolve = [&](const unsigned char* entry, uint64_t hash) -> int64_t {
-    int64_t ordinal = -1;
-    if (by_key) {
-      const unsigned char* entry_key = entry + header_.fields[m].offset;
-      uint32_t offset = exact->Find(entry_key, hash);
-      if (offset == 0 && ci) {
-        if (!folded) folded.emplace(tbytes, map.offsets, key, ci_fold);
-        offset = folded->Find(entry_key, folded->Hash(entry_key));
-      }
-      if (offset != 0) ordinal = map.OrdinalOf(offset);
-      if (ordinal >= 0 && !matches(entry, static_cast<uint32_t>(ordinal))) ordinal = -1;
-      return ordinal;
-    }
-    const unsigned char* trailer = entry + header_.fields[m].offset;
-    const int64_t tuple = FlippedInteger({trailer, 4});
-    const int64_t block_number = FlippedInteger({trailer + 4, 2});
-    const int64_t slot_offset = FlippedInteger({trailer + 6, 2});
-    if (block_number >= 1 && block_number <= 0xFFFF && slot_offset >= 0 &&
-        slot_offset % table.header.record_size == 0) {
-      const int32_t pos = map.chain_position[static_cast<std::size_t>(block_number)];
-      const int64_t slot = slot_offset / table.header.record_size;
-      if (pos >= 0 && slot < table.chain.blocks[pos].count) {
-        ordinal = map.first_ordinal[pos] + slot;
-        if (!matches(entry, static_cast<uint32_t>(ordinal))) ordinal = -1;
-      }
-    }
-    if (ordinal < 0 && tuple >= 1 && static_cast<uint64_t>(tuple) <= n &&
-        matches(entry, static_cast<uint32_t>(tuple - 1))) {
-      ordinal = tuple - 1;
-    }
-    return ordinal;
-  };
-
-  // The entries in index order, taken a few ahead of their lookup: the slot
-  // and then the record each lookup reads are asked for early, so that the
-  // random reads of a large table overlap instead of waiting one by one.
-  PassedBlocks passed(source_.get(), header_.block_size);
-  std::size_t block = 0;
-  uint32_t slot = 0;
-  auto next_entry = [&]() -> const unsigned char* {
-    while (block < entries.blocks.size() && slot >= entries.blocks[block].count) {
-      passed.Add(entries.blocks[block].first_record - 6);
-      ++block;
-      slot = 0;
-    }
-    if (block >= entries.blocks.size()) return nullptr;
-    return index.data() + entries.blocks[block].first_record + std::size_t{slot++} * header_.record_size;
-  };
-  struct Pending {
-    const unsigned char* entry = nullptr;
-    uint64_t hash = 0;
-  };
-  constexpr std::size_t kRing = 32;        // a power of two above kSlotAhead
-  constexpr std::size_t kSlotAhead = 16;   // entries between asking for a slot and the lookup
-  constexpr std::size_t kRecordAhead = 8;  // and between asking for the record and the lookup
-  std::array<Pending, kRing> ring{};
-  std::size_t taken = 0;
-  std::size_t done = 0;
-  bool more = true;
-
-  std::vector<bool> seen(n, false);
-  std::vector<uint32_t> order;
-  order.reserve(n);
-  while (true) {
-    if (more) {
-      if (const unsigned char* entry = next_entry()) {
-        Pending& p = ring[taken % kRing];
-        p = {entry, 0};
-        if (by_key) {
-          p.hash = exact->Hash(entry + header_.fields[m].offset);
-          exact->FetchSlot(p.hash);
-          if (taken >= done + kSlotAhead - kRecordAhead) {
-            exact->FetchRecord(ring[(taken - (kSlotAhead - kRecordAhead)) % kRing].hash);
-          }
-        }
-        ++taken;
-      } else {
-        more = false;
-      }
-    }
-    if (done == taken) break;
-    if (more && taken - done < kSlotAhead) continue;
-    const Pending& p = ring[done % kRing];
-    ++done;
-    const int64_t ordinal = resolve(p.entry, p.hash);
-    // An entry that fits no record, or one already delivered, is dropped.
-    if (ordinal < 0 || seen[ordinal]) continue;
-    seen[ordinal] = true;
-    order.push_back(map.offsets[ordinal]);
-  }
-  unchanged();
-  if (order.size() != n) throw IndexOutOfDate(path_);
-  // The order is held now. The table's pages come back as the walk reads them
-  // in this order, which may free them again as it goes.
-  source_->Release(0, index.size());
-  if (table.source) table.source->Release(0, table.file.size());
-  return order;
+void SecondaryIndex::CheckUnchanged(const TableData& table) const {
+  // Zeros where a file was cut off read as damage or a stale index; the cut
+  // is the news.
+  io::ThrowIfChanged(source_.get(), "File");
+  table.CheckUnchanged();
 }
 
 }  // namespace engine::paradox

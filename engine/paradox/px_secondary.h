@@ -42,6 +42,9 @@ class SecondaryIndex {
   bool out_of_date_ = false;  // the table was restructured after the index was written
 
   bool Describe(const TableData& table);
+  // The index's entries, once they are found to cover the table as it is.
+  Chain CheckedEntries(const TableData& table) const;
+  void CheckUnchanged(const TableData& table) const;
 };
 
 }  // namespace engine::paradox
