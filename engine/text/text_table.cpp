@@ -122,7 +122,7 @@ class TextTable : public TableSource {
     LineSplitter lines(text);
     std::string_view line;
     // The split gives back the lines it has passed, so a long file keeps a
-    // bounded part of its mapping in memory; the cursors take them again.
+    // bounded part of its mapping in memory; a cursor reads them in again.
     io::ReleaseBehind behind(data_.get(), 0);
     while (lines.Next(line)) {
       // An empty line holds no record: editors leave them at the end of files.
