@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "page/display_currency.h"
 #include "page/display_date_time.h"
 #include "page/display_number.h"
 #include "page/display_settings.h"
@@ -60,17 +61,42 @@ void PreparedDatePattern(benchmark::State& state, const char* pattern) {
 }
 BENCHMARK_CAPTURE(PreparedDatePattern, fallback, "m/d/yy");
 BENCHMARK_CAPTURE(PreparedDatePattern, russian, "dd/MM/yyyy");
+BENCHMARK_CAPTURE(PreparedDatePattern, quoted, "yyyy'\xE3.' d mmmm");
+// Past the room a date is written in on the stack.
+BENCHMARK_CAPTURE(PreparedDatePattern, long,
+                  "'the day of the year, as the pattern spells it out:' dd/MM/yyyy");
 
 void Timestamp(benchmark::State& state) {
   const ports::RegionalSettings regional;
+  const page::display::DatePattern prepared(regional);
   std::string out;
   for (auto _ : state) {
     out.clear();
-    page::display::AppendTimestamp({2001, 2, 3}, 14 * 3600000 + 5 * 60000 + 6000 + 789, regional, out);
+    page::display::AppendTimestamp({2001, 2, 3}, 14 * 3600000 + 5 * 60000 + 6000 + 789, prepared, regional,
+                                   out);
     benchmark::DoNotOptimize(out.data());
   }
 }
 BENCHMARK(Timestamp);
+
+// Currency cells in a positive and a negative layout, the symbol short as
+// most are.
+void Currency(benchmark::State& state) {
+  ports::RegionalSettings regional;
+  regional.currency_symbol = "\xF0.";  // р.
+  regional.currency_decimals = 2;
+  regional.thousands_separator = " ";
+  regional.positive_currency_format = 3;
+  regional.negative_currency_format = 8;
+  std::string out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    page::display::AppendCurrency((i++ & 1) ? 1793741.25 : -64929.5, regional, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(Currency);
 
 // The eight cells of one record of the generated dBASE table.
 void RecordCells(benchmark::State& state) {
