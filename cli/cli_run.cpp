@@ -220,9 +220,11 @@ class CliRun {
     open_dialog.Answer(args_.tables[i]);
     save_dialog.Answer(args_.outputs[i]);
     page::GenerateComponents components{table, open_dialog, save_dialog, regional_};
-    page::TableViewWrapper wrap;
+    page::StreamOptions options{.encoding = args_.encoding};
     if (args_.escape || walk != nullptr) {
-      wrap = [&](page::TableView& view) { return std::make_unique<BatchView>(view, args_.escape, walk); };
+      options.wrap = [&](page::TableView& view) {
+        return std::make_unique<BatchView>(view, args_.escape, walk);
+      };
     }
     Outcome& o = outcomes_[i];
     page::GenerateStreamed(
@@ -244,7 +246,7 @@ class CliRun {
             stream = std::make_unique<Utf8PageStream>(std::move(stream));
           return stream;
         },
-        std::size_t{1} << 20, wrap);
+        options);
     o.messages += Warnings(args_.tables[i], table);
   }
 

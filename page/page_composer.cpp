@@ -55,10 +55,15 @@ void ReserveForRest(std::string& block, std::size_t body_start, std::size_t done
   }
 }
 
-void OpeningLines(const PageSettings& s, LineWriter& lines) {
+std::string_view CharsetName(PageEncoding encoding) {
+  return encoding == PageEncoding::kUtf8 ? "utf-8" : "windows-1251";
+}
+
+void OpeningLines(const PageSettings& s, PageEncoding encoding, LineWriter& lines) {
   lines.Line({"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"});
   lines.Line({"<HTML><HEAD>"});
-  lines.Line({"<meta http-equiv=\"content-type\" content=\"text/html;charset=windows-1251\">"});
+  lines.Line(
+      {"<meta http-equiv=\"content-type\" content=\"text/html;charset=", CharsetName(encoding), "\">"});
   lines.Line({"<meta name=\"keywords\" content=\"", s.Keywords, "\">"});
   lines.Line({"<meta name=\"author\" content=\"", s.Author, "\">"});
   lines.Line({"<meta name=\"generator\" content=\"Lumtabra 2.0\">"});
@@ -74,9 +79,9 @@ void OpeningLines(const PageSettings& s, LineWriter& lines) {
 
 }  // namespace
 
-void ComposePage(const PageSettings& settings, TableView& view, PageLines& page) {
+void ComposePage(const PageSettings& settings, TableView& view, PageLines& page, PageEncoding encoding) {
   LineWriter lines(page);
-  OpeningLines(settings, lines);
+  OpeningLines(settings, encoding, lines);
 
   const std::vector<std::string> names = view.FieldNames();
   lines.Line({"<tr>"});

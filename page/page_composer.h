@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "page/page_encoding.h"
+
 namespace page {
 
 // Fourteen Windows-1251 texts, used verbatim, each possibly empty.
@@ -96,11 +98,14 @@ class PageLines {
   std::size_t chunk_size_ = 0;
 };
 
+// A page held whole, in Windows-1251.
 PageLines ComposePage(const PageSettings& settings, TableView& view);
 
 // The same page appended to `lines`, which is flushed at the end, so a page
-// with a sink has reached it whole when this returns.
-void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines);
+// with a sink has reached it whole when this returns. Its content-type line
+// declares `encoding`.
+void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines,
+                 PageEncoding encoding = PageEncoding::kWindows1251);
 
 // Writes the page file at `path` (file system encoding), replacing an existing
 // file whole. Throws base::EFCreateError or base::EWriteError; on either the

@@ -180,6 +180,26 @@ TEST(ComposePage, SettingsAndNamesGoInUnchanged) {
   EXPECT_NE(bytes.find("\r\n<tr>\r\n<th></th>\r\n<th><i></th>\r\n</tr>\r\n</table>\r\n"), std::string::npos);
 }
 
+TEST(ComposePage, TheContentTypeLineDeclaresTheEncoding) {
+  const struct {
+    page::PageEncoding encoding;
+    const char* charset;
+  } cases[] = {{page::PageEncoding::kWindows1251, "windows-1251"}, {page::PageEncoding::kUtf8, "utf-8"}};
+  for (const auto& c : cases) {
+    page::PageSettings s;
+    s.Keywords = "charset=windows-1251";  // a setting saying so stays as it is
+    RowsView view({"A"}, {{"\xCF"}});
+    page::PageLines lines;
+    page::ComposePage(s, view, lines, c.encoding);
+    const auto split = SplitLines(lines.bytes());
+    ASSERT_EQ(split.size(), 20u);
+    EXPECT_EQ(split[2], std::string("<meta http-equiv=\"content-type\" content=\"text/html;charset=") +
+                            c.charset + "\">");
+    EXPECT_EQ(split[3], "<meta name=\"keywords\" content=\"charset=windows-1251\">");
+    EXPECT_EQ(split[15], "<td>\xCF</td>");  // the texts stay Windows-1251 for the stream to convert
+  }
+}
+
 TEST(ComposePage, AnErrorOfTheViewPassesThroughUnchanged) {
   RowsView view({"A"}, {{"1"}, {"2"}, {"3"}});
   view.FailAt(1);
