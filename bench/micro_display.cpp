@@ -29,23 +29,7 @@ void GeneralNumber(benchmark::State& state) {
 }
 BENCHMARK(GeneralNumber);
 
-void DatePattern(benchmark::State& state, const char* pattern) {
-  ports::RegionalSettings regional;
-  regional.short_date_format = pattern;
-  regional.date_separator = ".";
-  const engine::Date date{1983, 12, 16};
-  std::string out;
-  for (auto _ : state) {
-    out.clear();
-    page::display::AppendDate(date, regional, out);
-    benchmark::DoNotOptimize(out.data());
-  }
-}
-BENCHMARK_CAPTURE(DatePattern, fallback, "m/d/yy");
-BENCHMARK_CAPTURE(DatePattern, russian, "dd/MM/yyyy");
-BENCHMARK_CAPTURE(DatePattern, quoted, "yyyy'\xE3.' d mmmm");
-
-// The same with the pattern read into steps once, as a page does.
+// The pattern read into steps once, as a page does.
 void PreparedDatePattern(benchmark::State& state, const char* pattern) {
   ports::RegionalSettings regional;
   regional.short_date_format = pattern;
@@ -123,24 +107,18 @@ void RecordCells(benchmark::State& state) {
       table::Value::Null(),
   };
   const page::DisplaySettings prepared(regional);
-  const bool use_prepared = state.range(0) != 0;
   std::string out;
   for (auto _ : state) {
     out.clear();
     for (std::size_t i = 0; i < fields.size(); ++i) {
       out += "<td>";
-      if (use_prepared) {
-        page::AppendDisplayText(fields[i], values[i], prepared, out);
-      } else {
-        page::AppendDisplayText(fields[i], values[i], regional, out);
-      }
+      page::AppendDisplayText(fields[i], values[i], prepared, out);
       out += "</td>\r\n";
     }
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations());
 }
-// 0: the regional settings as they are; 1: prepared once, as the page road does.
-BENCHMARK(RecordCells)->Arg(0)->Arg(1);
+BENCHMARK(RecordCells);
 
 }  // namespace
