@@ -4,11 +4,10 @@
 #include <QLocale>
 #include <QWidget>
 #include <exception>
+#include <optional>
 
 #include "app/qt_text.h"
-#include "base/cp1251.h"
 #include "base/error_text.h"
-#include "base/exception.h"
 
 namespace app {
 
@@ -43,24 +42,10 @@ void LumtabraApplication::ShowException(std::exception_ptr error) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   try {
-    std::rethrow_exception(error);
-  } catch (const base::EAbort&) {
-    // Ends its command in silence.
-  } catch (const base::Exception& e) {
-    ShowErrorText(e.message());
-  } catch (const std::exception& e) {
-    // The library's own texts (a file system error naming a path, say) are UTF-8.
-    ShowErrorText(base::Utf8ToCp1251(e.what()));
+    if (const std::optional<std::string> text = base::ErrorDisplayText(error))
+      error_box_->Show(*text, ToCp1251(Title()), ports::MessageIcon::kError);
   } catch (...) {
-    ShowErrorText("Unknown exception");
-  }
-}
-
-void LumtabraApplication::ShowErrorText(const std::string& message) {
-  try {
-    error_box_->Show(base::ErrorBoxText(message), ToCp1251(Title()), ports::MessageIcon::kError);
-  } catch (...) {
-    // The box itself failed (out of memory, say): there is nothing left to show
+    // The text or the box failed (out of memory, say): there is nothing left to show
     // it with, and the loop must go on.
   }
 }

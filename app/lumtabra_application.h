@@ -37,8 +37,6 @@ class LumtabraApplication : public QApplication {
   static LumtabraApplication* Instance();
 
  private:
-  void ShowErrorText(const std::string& message);
-
   QTranslator qt_texts_;
   QtMessageBox qt_box_;
   ports::MessageBox* error_box_ = &qt_box_;

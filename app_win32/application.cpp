@@ -1,7 +1,8 @@
 #include "app_win32/application.h"
 
+#include <optional>
+
 #include "base/error_text.h"
-#include "base/exception.h"
 #include "platform/win32/win32_message_box.h"
 
 namespace app {
@@ -57,29 +58,14 @@ int Application::Run() {
   return static_cast<int>(msg.wParam);
 }
 
-bool Application::ErrorText(std::exception_ptr error, std::string& text) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const base::EAbort&) {
-    return false;
-  } catch (const base::Exception& e) {
-    text = base::ErrorBoxText(e.message());
-  } catch (const std::exception& e) {
-    text = base::ErrorBoxText(e.what());
-  } catch (...) {
-    text = base::ErrorBoxText("Unknown error");
-  }
-  return true;
-}
-
 void Application::HandleException(std::exception_ptr error) {
   // Whoever holds the mouse gives it up first.
   if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
-  std::string text;
-  if (!ErrorText(error, text)) return;
+  const std::optional<std::string> text = base::ErrorDisplayText(error);
+  if (!text) return;
   platform::Win32MessageBox system_box(window_, main_);
   ports::MessageBox& box = error_box_ != nullptr ? *error_box_ : system_box;
-  box.Show(text, Title(), ports::MessageIcon::kError);
+  box.Show(*text, Title(), ports::MessageIcon::kError);
 }
 
 }  // namespace app

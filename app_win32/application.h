@@ -41,14 +41,11 @@ class Application {
   // Runs until WM_QUIT and returns its code.
   int Run();
 
-  // Shows an exception that ended a command: nothing for EAbort, else the
-  // message with the full stop rule in an error box captioned with the title.
+  // Shows an exception that ended a command in an error box captioned with the
+  // title, in the error display's text (nothing for EAbort).
   // Called from inside a window procedure, where it was caught: an exception
   // cannot pass through the system's frames back to the loop.
   void HandleException(std::exception_ptr error);
-  // The text the error box shows for an exception; false for EAbort, which
-  // shows nothing.
-  static bool ErrorText(std::exception_ptr error, std::string& text);
   // Tests show the error box here instead; null is the system's box.
   void SetErrorBox(ports::MessageBox* box) { error_box_ = box; }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "page/display_currency.h"
 #include "page/display_date_time.h"
 #include "page/display_number.h"
 #include "page/display_settings.h"
@@ -28,23 +29,7 @@ void GeneralNumber(benchmark::State& state) {
 }
 BENCHMARK(GeneralNumber);
 
-void DatePattern(benchmark::State& state, const char* pattern) {
-  ports::RegionalSettings regional;
-  regional.short_date_format = pattern;
-  regional.date_separator = ".";
-  const engine::Date date{1983, 12, 16};
-  std::string out;
-  for (auto _ : state) {
-    out.clear();
-    page::display::AppendDate(date, regional, out);
-    benchmark::DoNotOptimize(out.data());
-  }
-}
-BENCHMARK_CAPTURE(DatePattern, fallback, "m/d/yy");
-BENCHMARK_CAPTURE(DatePattern, russian, "dd/MM/yyyy");
-BENCHMARK_CAPTURE(DatePattern, quoted, "yyyy'\xE3.' d mmmm");
-
-// The same with the pattern read into steps once, as a page does.
+// The pattern read into steps once, as a page does.
 void PreparedDatePattern(benchmark::State& state, const char* pattern) {
   ports::RegionalSettings regional;
   regional.short_date_format = pattern;
@@ -60,17 +45,42 @@ void PreparedDatePattern(benchmark::State& state, const char* pattern) {
 }
 BENCHMARK_CAPTURE(PreparedDatePattern, fallback, "m/d/yy");
 BENCHMARK_CAPTURE(PreparedDatePattern, russian, "dd/MM/yyyy");
+BENCHMARK_CAPTURE(PreparedDatePattern, quoted, "yyyy'\xE3.' d mmmm");
+// Past the room a date is written in on the stack.
+BENCHMARK_CAPTURE(PreparedDatePattern, long,
+                  "'the day of the year, as the pattern spells it out:' dd/MM/yyyy");
 
 void Timestamp(benchmark::State& state) {
   const ports::RegionalSettings regional;
+  const page::display::DatePattern prepared(regional);
   std::string out;
   for (auto _ : state) {
     out.clear();
-    page::display::AppendTimestamp({2001, 2, 3}, 14 * 3600000 + 5 * 60000 + 6000 + 789, regional, out);
+    page::display::AppendTimestamp({2001, 2, 3}, 14 * 3600000 + 5 * 60000 + 6000 + 789, prepared, regional,
+                                   out);
     benchmark::DoNotOptimize(out.data());
   }
 }
 BENCHMARK(Timestamp);
+
+// Currency cells in a positive and a negative layout, the symbol short as
+// most are.
+void Currency(benchmark::State& state) {
+  ports::RegionalSettings regional;
+  regional.currency_symbol = "\xF0.";  // р.
+  regional.currency_decimals = 2;
+  regional.thousands_separator = " ";
+  regional.positive_currency_format = 3;
+  regional.negative_currency_format = 8;
+  std::string out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    page::display::AppendCurrency((i++ & 1) ? 1793741.25 : -64929.5, regional, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(Currency);
 
 // The eight cells of one record of the generated dBASE table.
 void RecordCells(benchmark::State& state) {
@@ -97,24 +107,18 @@ void RecordCells(benchmark::State& state) {
       table::Value::Null(),
   };
   const page::DisplaySettings prepared(regional);
-  const bool use_prepared = state.range(0) != 0;
   std::string out;
   for (auto _ : state) {
     out.clear();
     for (std::size_t i = 0; i < fields.size(); ++i) {
       out += "<td>";
-      if (use_prepared) {
-        page::AppendDisplayText(fields[i], values[i], prepared, out);
-      } else {
-        page::AppendDisplayText(fields[i], values[i], regional, out);
-      }
+      page::AppendDisplayText(fields[i], values[i], prepared, out);
       out += "</td>\r\n";
     }
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations());
 }
-// 0: the regional settings as they are; 1: prepared once, as the page road does.
-BENCHMARK(RecordCells)->Arg(0)->Arg(1);
+BENCHMARK(RecordCells);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/cp1251.h"
+#include "base/error_text.h"
 #include "base/exception.h"
 #include "cli/answered_dialog.h"
 #include "cli/batch_view.h"
@@ -220,9 +221,11 @@ class CliRun {
     open_dialog.Answer(args_.tables[i]);
     save_dialog.Answer(args_.outputs[i]);
     page::GenerateComponents components{table, open_dialog, save_dialog, regional_};
-    page::TableViewWrapper wrap;
+    page::StreamOptions options{.encoding = args_.encoding};
     if (args_.escape || walk != nullptr) {
-      wrap = [&](page::TableView& view) { return std::make_unique<BatchView>(view, args_.escape, walk); };
+      options.wrap = [&](page::TableView& view) {
+        return std::make_unique<BatchView>(view, args_.escape, walk);
+      };
     }
     Outcome& o = outcomes_[i];
     page::GenerateStreamed(
@@ -244,7 +247,7 @@ class CliRun {
             stream = std::make_unique<Utf8PageStream>(std::move(stream));
           return stream;
         },
-        std::size_t{1} << 20, wrap);
+        options);
     o.messages += Warnings(args_.tables[i], table);
   }
 
@@ -283,22 +286,29 @@ class CliRun {
     Flush(out_);
   }
 
+  // The error display's text of whatever `work` throws, after the table's
+  // name; false when it threw.
   template <typename F>
   bool Guarded(const std::string& table, std::string& messages, const F& work) const {
     try {
       work();
       return true;
-    } catch (const base::EAbort&) {
     } catch (const base::EWriteError& e) {
       // The file and the reason, where the window shows only the message.
-      const base::Exception shown(e.detail().empty() ? e.message() : e.detail(), e.paths());
-      messages += Shown(table, err_terminal_) + ": " + TerminalMessage(shown, err_terminal_) + "\n";
+      Tell(table, base::ErrorBoxText(e.detail().empty() ? e.message() : e.detail()), e.paths(), messages);
     } catch (const base::Exception& e) {
-      messages += Shown(table, err_terminal_) + ": " + TerminalMessage(e, err_terminal_) + "\n";
-    } catch (const std::exception& e) {
-      messages += Shown(table, err_terminal_) + ": " + Shown(e.what(), err_terminal_) + "\n";
+      Tell(table, base::ErrorDisplayText(std::current_exception()), e.paths(), messages);
+    } catch (...) {
+      Tell(table, base::ErrorDisplayText(std::current_exception()), {}, messages);
     }
     return false;
+  }
+
+  // Nothing for no text (EAbort).
+  void Tell(const std::string& table, const std::optional<std::string>& text,
+            const std::vector<std::string>& paths, std::string& messages) const {
+    if (text)
+      messages += Shown(table, err_terminal_) + ": " + TerminalMessage(*text, paths, err_terminal_) + "\n";
   }
 
   const RunArgs& args_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "page/generate_command.h"
+#include "page/page_encoding.h"
 
 namespace cli {
 
@@ -66,7 +67,7 @@ std::string NotOneLine(const std::string& value);
 
 enum class Mode { kPages, kInfo, kHelp, kVersion, kCompletion };
 
-enum class PageEncoding { kWindows1251, kUtf8 };
+using page::PageEncoding;
 
 // Stage two.
 struct RunArgs {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/cp1251.h"
-#include "base/error_text.h"
 #include "cli/terminal_text.h"
 
 namespace cli {
@@ -58,11 +57,10 @@ std::string ShownCp1251(const std::string& cp1251, bool terminal) {
   return Shown(ToTerminal(cp1251), terminal);
 }
 
-std::string TerminalMessage(const base::Exception& error, bool terminal) {
-  const std::string text = base::ErrorBoxText(error.message());
+std::string TerminalMessage(const std::string& text, const std::vector<std::string>& paths, bool terminal) {
   std::string out;
   std::size_t done = 0;
-  for (const PathAt& p : PathsIn(text, error.paths())) {
+  for (const PathAt& p : PathsIn(text, paths)) {
     AppendLines(std::string_view(text).substr(done, p.at - done), terminal, out);
     out += Shown(PathToTerminal(*p.path), terminal);
     done = p.at + p.length;

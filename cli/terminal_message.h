@@ -4,8 +4,7 @@
 #pragma once
 
 #include <string>
-
-#include "base/exception.h"
+#include <vector>
 
 namespace cli {
 
@@ -16,9 +15,9 @@ std::string Shown(const std::string& text, bool terminal);
 // Windows-1251 text (a warning, a field name) for a stream.
 std::string ShownCp1251(const std::string& cp1251, bool terminal);
 
-// The error box's text of `error`, its line breaks the terminal's own, with
-// each file it names spelled as the file system spells it rather than as the
-// Windows-1251 message could hold it.
-std::string TerminalMessage(const base::Exception& error, bool terminal);
+// An error display's text (Windows-1251), its line breaks the terminal's own,
+// with each of the files it names (`paths`, as the file system spells them)
+// spelled so rather than as the Windows-1251 text could hold it.
+std::string TerminalMessage(const std::string& text, const std::vector<std::string>& paths, bool terminal);
 
 }  // namespace cli

@@ -1,5 +1,5 @@
-// A page stream that writes the Windows-1251 page in UTF-8, its content-type
-// line declaring so.
+// A page stream that writes the Windows-1251 page in UTF-8; the page was
+// composed declaring so.
 #pragma once
 
 #include <memory>
@@ -16,7 +16,6 @@ class Utf8PageStream : public page::PageStream {
 
  private:
   std::unique_ptr<page::PageStream> inner_;
-  bool declared_ = false;
 };
 
 }  // namespace cli

@@ -47,7 +47,7 @@ bool ToTenThousandths(const engine::Decimal& d, uint64_t& count) {
 void AppendBcd(const engine::Decimal& value, std::string_view decimal_separator, std::string& out) {
   uint64_t count = 0;
   if (!ToTenThousandths(value, count)) {
-    out += "BCD overflow";
+    AppendBcdOverflow(out);
     return;
   }
   if (value.negative && count != 0) out += '-';
@@ -63,5 +63,7 @@ void AppendBcd(const engine::Decimal& value, std::string_view decimal_separator,
   while (decimals[n - 1] == '0') --n;
   out.append(decimals, static_cast<std::size_t>(n));
 }
+
+void AppendBcdOverflow(std::string& out) { out += "BCD overflow"; }
 
 }  // namespace page::display

@@ -11,4 +11,7 @@ namespace page::display {
 
 void AppendBcd(const engine::Decimal& value, std::string_view decimal_separator, std::string& out);
 
+// The text of a value that does not fit, or that the engine could not read.
+void AppendBcdOverflow(std::string& out);
+
 }  // namespace page::display

@@ -10,12 +10,6 @@
 namespace page::display {
 namespace {
 
-// The layouts of the codes: S the symbol, N the number; every other character
-// is written as it stands.
-constexpr const char* kPositive[] = {"SN", "NS", "S N", "N S"};
-constexpr const char* kNegative[] = {"(SN)", "-SN",  "S-N",  "SN-",  "(NS)", "-NS",  "N-S",   "NS-",
-                                     "-N S", "-S N", "N S-", "S N-", "S -N", "N- S", "(S N)", "(N S)"};
-
 // Windows currency decimals run 0..9; the cap only keeps a wild value from
 // writing megabytes per cell.
 constexpr int kMaxDecimals = 99;
@@ -65,33 +59,34 @@ void AppendCurrency(double value, const ports::RegionalSettings& regional, std::
   }
   // A negative value that rounds to zero shows as a plain zero.
   const bool negative = value < 0 && d.count > 0;
-  const char* layout = negative ? kNegative[std::clamp(regional.negative_currency_format, 0, 15)]
-                                : kPositive[std::clamp(regional.positive_currency_format, 0, 3)];
+  const std::string_view layout =
+      negative ? ports::kNegativeCurrencyLayouts[std::clamp(regional.negative_currency_format, 0, 15)]
+               : ports::kPositiveCurrencyLayouts[std::clamp(regional.positive_currency_format, 0, 3)];
   // The whole cell goes into a buffer first, so it costs one append.
   const std::string& symbol = regional.currency_symbol;
   if (symbol.size() <= kShortSymbol) {
     char buf[kNumberRoom + 2 * kShortSymbol + 4];
     char* w = buf;
-    for (const char* p = layout; *p; ++p) {
-      if (*p == 'S') {
+    for (const char c : layout) {
+      if (c == 'S') {
         w = std::copy(symbol.begin(), symbol.end(), w);
-      } else if (*p == 'N') {
+      } else if (c == 'N') {
         w = WriteNumber(d, decimals, regional, w);
       } else {
-        *w++ = *p;
+        *w++ = c;
       }
     }
     out.append(buf, w);
     return;
   }
-  for (const char* p = layout; *p; ++p) {
-    if (*p == 'S') {
+  for (const char c : layout) {
+    if (c == 'S') {
       out += symbol;
-    } else if (*p == 'N') {
+    } else if (c == 'N') {
       char buf[kNumberRoom];
       out.append(buf, WriteNumber(d, decimals, regional, buf));
     } else {
-      out += *p;
+      out += c;
     }
   }
 }

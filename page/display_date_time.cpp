@@ -17,36 +17,9 @@ constexpr uint32_t kMsPerDay = 86'400'000;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-void PutTwoDigits(unsigned n, bool pad, CellBuffer& out) {
-  if (n >= 100) {
-    out.PutNumber(n, 2);
-    return;
-  }
-  if (n >= 10 || pad) out.Put(static_cast<char>('0' + n / 10));
-  out.Put(static_cast<char>('0' + n % 10));
-}
-
-void PutStep(const DateStep& step, std::string_view pattern, const engine::Date& date,
-             std::string_view separator, CellBuffer& out) {
-  switch (step.kind) {
-    case DateStep::kLiteral: out.Put(pattern.substr(step.offset, step.length)); return;
-    case DateStep::kSeparator: out.Put(separator); return;
-    case DateStep::kDay: PutTwoDigits(date.day, false, out); return;
-    case DateStep::kDay2: PutTwoDigits(date.day, true, out); return;
-    case DateStep::kMonth: PutTwoDigits(date.month, false, out); return;
-    case DateStep::kMonth2: PutTwoDigits(date.month, true, out); return;
-    case DateStep::kYear2: PutTwoDigits(static_cast<unsigned>(std::abs(date.year % 100)), true, out); return;
-    case DateStep::kYear4:
-      // The readers keep years to 1..9999; a sign keeps any other one readable.
-      if (date.year < 0) out.Put('-');
-      out.PutNumber(static_cast<uint64_t>(std::abs(static_cast<int64_t>(date.year))), 4);
-      return;
-  }
-}
-
-// The same texts as PutStep, written straight into a buffer of room enough
-// (StepRoom): a date cell is a handful of characters, and a buffered put per
-// step cost several times the digits themselves.
+// A step's text, written straight into room enough (StepRoom): a date cell is
+// a handful of characters, and a buffered put per step cost several times the
+// digits themselves.
 char* WriteTwoDigits(unsigned n, bool pad, char* p) {
   if (n >= 100) return std::to_chars(p, p + 3, n).ptr;  // a day or month byte, 255 at most
   if (n >= 10 || pad) *p++ = static_cast<char>('0' + n / 10);
@@ -145,26 +118,21 @@ DatePattern::DatePattern(const ports::RegionalSettings& regional)
 }
 
 void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& text) {
-  if (pattern.longest_ <= kDirectRoom) {
-    char buf[kDirectRoom];
-    char* p = buf;
-    for (const DateStep& step : pattern.steps_)
-      p = WriteStep(step, pattern.pattern_, date, pattern.separator_, p);
+  // The text goes into room on the stack, or for a pattern too long for that
+  // in place behind the text.
+  char buf[kDirectRoom];
+  const bool on_stack = pattern.longest_ <= kDirectRoom;
+  if (!on_stack) text.resize(text.size() + pattern.longest_);
+  char* p = on_stack ? buf : text.data() + text.size() - pattern.longest_;
+  // Held here, so that no write through `p` makes them read again.
+  const engine::Date day = date;
+  const std::string_view source = pattern.pattern_;
+  const std::string_view separator = pattern.separator_;
+  for (const DateStep& step : pattern.steps_) p = WriteStep(step, source, day, separator, p);
+  if (on_stack) {
     text.append(buf, p);
-    return;
-  }
-  CellBuffer out(text);
-  for (const DateStep& step : pattern.steps_) PutStep(step, pattern.pattern_, date, pattern.separator_, out);
-}
-
-void AppendDate(const engine::Date& date, const ports::RegionalSettings& regional, std::string& text) {
-  CellBuffer out(text);
-  const std::string_view pattern = regional.short_date_format;
-  const std::string_view separator = OneChar(regional.date_separator);
-  for (std::size_t i = 0; i < pattern.size();) {
-    DateStep step;
-    i = NextDateStep(pattern, i, step);
-    PutStep(step, pattern, date, separator, out);
+  } else {
+    text.resize(static_cast<std::size_t>(p - text.data()));
   }
 }
 
@@ -193,27 +161,12 @@ void AppendTime(uint32_t milliseconds, const ports::RegionalSettings& regional, 
   }
 }
 
-namespace {
-
-void AppendTimeUnlessMidnight(uint32_t milliseconds, const ports::RegionalSettings& regional,
-                              std::string& out) {
-  if (milliseconds % kMsPerDay < 1000) return;
-  out += ' ';
-  AppendTime(milliseconds, regional, out);
-}
-
-}  // namespace
-
-void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const ports::RegionalSettings& regional,
-                     std::string& out) {
-  AppendDate(date, regional, out);
-  AppendTimeUnlessMidnight(milliseconds, regional, out);
-}
-
 void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const DatePattern& pattern,
                      const ports::RegionalSettings& regional, std::string& out) {
   AppendDate(date, pattern, out);
-  AppendTimeUnlessMidnight(milliseconds, regional, out);
+  if (milliseconds % kMsPerDay < 1000) return;
+  out += ' ';
+  AppendTime(milliseconds, regional, out);
 }
 
 }  // namespace page::display

@@ -48,14 +48,11 @@ class DatePattern {
 };
 
 void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& out);
-void AppendDate(const engine::Date& date, const ports::RegionalSettings& regional, std::string& out);
 
 // Milliseconds of the day; they never show.
 void AppendTime(uint32_t milliseconds, const ports::RegionalSettings& regional, std::string& out);
 
 // The date, then one blank and the time unless the time is 00:00:00.
-void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const ports::RegionalSettings& regional,
-                     std::string& out);
 void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const DatePattern& pattern,
                      const ports::RegionalSettings& regional, std::string& out);
 

@@ -39,9 +39,12 @@ double RealOf(const table::Value& v) {
   return v.type == ValueType::kInteger ? static_cast<double>(v.integer) : v.real;
 }
 
-// The rule of each class; `pattern` is the prepared short date pattern, if any.
-void Append(const table::TField& field, const table::Value& value, const ports::RegionalSettings& regional,
-            const display::DatePattern* pattern, std::string& out) {
+}  // namespace
+
+// The rule of each class.
+void AppendDisplayText(const table::TField& field, const table::Value& value, const DisplaySettings& settings,
+                       std::string& out) {
+  const ports::RegionalSettings& regional = settings.regional();
   const FieldClass c = field.field_class();
   if (display::ShowsKind(c)) {
     out += display::KindText(field, !value.is_null());
@@ -70,42 +73,33 @@ void Append(const table::TField& field, const table::Value& value, const ports::
       // A logical arrives as such; a 16-bit number standing for one is true when not zero.
       out += (value.type == ValueType::kInteger ? value.integer != 0 : value.logical) ? "True" : "False";
       return;
-    case FieldClass::TDateField:
-      if (pattern) {
-        display::AppendDate(value.date, *pattern, out);
-      } else {
-        display::AppendDate(value.date, regional, out);
-      }
-      return;
+    case FieldClass::TDateField: display::AppendDate(value.date, settings.date_pattern(), out); return;
     case FieldClass::TTimeField: display::AppendTime(value.milliseconds, regional, out); return;
     case FieldClass::TDateTimeField:
-      if (pattern) {
-        display::AppendTimestamp(value.date, value.milliseconds, *pattern, regional, out);
-      } else {
-        display::AppendTimestamp(value.date, value.milliseconds, regional, out);
-      }
+      display::AppendTimestamp(value.date, value.milliseconds, settings.date_pattern(), regional, out);
       return;
     default: return;
   }
 }
 
-}  // namespace
-
-void AppendDisplayText(const table::TField& field, const table::Value& value,
-                       const ports::RegionalSettings& regional, std::string& out) {
-  Append(field, value, regional, nullptr, out);
-}
-
-void AppendDisplayText(const table::TField& field, const table::Value& value, const DisplaySettings& settings,
-                       std::string& out) {
-  Append(field, value, settings.regional(), &settings.date_pattern(), out);
-}
-
-std::string DisplayText(const table::TField& field, const table::Value& value,
-                        const ports::RegionalSettings& regional) {
-  std::string out;
-  AppendDisplayText(field, value, regional, out);
-  return out;
+void AppendFieldText(const table::TField& field, const DisplaySettings& settings, std::string& out) {
+  bool overflow = false;
+  // The value is made in place, not made empty and then assigned: a value is
+  // large and this runs once per cell.
+  const table::Value value = [&] {
+    try {
+      return field.value();
+    } catch (const table::EDBEngineError&) {
+      if (field.field_class() != FieldClass::TBCDField) throw;
+      overflow = true;
+      return table::Value::Null();
+    }
+  }();
+  if (overflow) {
+    display::AppendBcdOverflow(out);
+    return;
+  }
+  AppendDisplayText(field, value, settings, out);
 }
 
 }  // namespace page

@@ -91,11 +91,11 @@ void HeldPage(GenerateComponents& c, const EditTexts& edits, const PageSaver& sa
 }
 
 void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
-                  std::size_t chunk_size, const TableViewWrapper& wrap) {
+                  const StreamOptions& options) {
   const ports::RegionalSettings regional = PrepareTable(c, edits);
   const PageSettings settings = SettingsFromEdits(edits);
   OpenTableView table_view(c.Table1, regional);
-  const std::unique_ptr<TableView> wrapped = wrap ? wrap(table_view) : nullptr;
+  const std::unique_ptr<TableView> wrapped = options.wrap ? options.wrap(table_view) : nullptr;
   TableView& view = wrapped ? *wrapped : table_view;
   std::unique_ptr<PageStream> stream;
   PageLines lines(
@@ -107,9 +107,9 @@ void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStrea
         }
         stream->Write(chunk);
       },
-      chunk_size);
+      options.chunk_size);
   try {
-    ComposePage(settings, view, lines);
+    ComposePage(settings, view, lines, options.encoding);
   } catch (const SaveCancelled&) {
     return;
   }
@@ -124,8 +124,8 @@ void GenerateWith(GenerateComponents& c, const EditTexts& edits, const PageSaver
 }
 
 void GenerateStreamed(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
-                      std::size_t chunk_size, const TableViewWrapper& wrap) {
-  FailOutOfMemory([&] { StreamedPage(c, edits, open, chunk_size, wrap); });
+                      const StreamOptions& options) {
+  FailOutOfMemory([&] { StreamedPage(c, edits, open, options); });
 }
 
 void Button1Click(GenerateComponents& components, const EditTexts& edits) {

@@ -57,18 +57,26 @@ using PageStreamOpener = std::function<std::unique_ptr<PageStream>(const std::st
 // SavePage, with the page never held whole.
 std::unique_ptr<PageStream> OpenPageFile(const std::string& path);
 
+// Stands between the open table and the composer (to count the records as they
+// go, or to change their texts), forwarding to `table_view`.
+using TableViewWrapper = std::function<std::unique_ptr<TableView>(TableView& table_view)>;
+
+struct StreamOptions {
+  // The page reaches its stream in chunks of whole lines of about this size.
+  std::size_t chunk_size = std::size_t{1} << 20;
+  TableViewWrapper wrap = {};
+  // What the page declares; the opened stream converts the bytes to it.
+  PageEncoding encoding = PageEncoding::kWindows1251;
+};
+
 // The command for a caller without a person at the save dialog (the command
 // line): the page goes to its stream as it is composed, so memory stays small
 // whatever the table's size. The page's bytes are those of GenerateWith. The
 // save dialog is asked, and the stream opened, when the first chunk is ready,
 // so a page smaller than a chunk meets its errors in GenerateWith's order; a
 // cancelled dialog ends the command without a page.
-// Stands between the open table and the composer (to count the records as they
-// go, or to change their texts), forwarding to `table_view`.
-using TableViewWrapper = std::function<std::unique_ptr<TableView>(TableView& table_view)>;
-
 void GenerateStreamed(GenerateComponents& components, const EditTexts& edits, const PageStreamOpener& open,
-                      std::size_t chunk_size = std::size_t{1} << 20, const TableViewWrapper& wrap = {});
+                      const StreamOptions& options = {});
 
 // The fourteen page settings from the edits that feed them.
 PageSettings SettingsFromEdits(const EditTexts& edits);

@@ -28,23 +28,7 @@ bool OpenTableView::NextRecord() {
 
 void OpenTableView::AppendText(std::size_t field, std::string& out) {
   const table::TField& f = field < fields_.size() ? *fields_[field] : table_.Fields(static_cast<int>(field));
-  bool overflow = false;
-  // The value is made in place, not made empty and then assigned: a value is
-  // large and this runs once per cell.
-  const table::Value value = [&] {
-    try {
-      return f.value();
-    } catch (const table::EDBEngineError&) {
-      if (f.field_class() != table::FieldClass::TBCDField) throw;
-      overflow = true;
-      return table::Value::Null();
-    }
-  }();
-  if (overflow) {
-    out += "BCD overflow";
-    return;
-  }
-  AppendDisplayText(f, value, settings_, out);
+  AppendFieldText(f, settings_, out);
 }
 
 std::optional<std::size_t> OpenTableView::RecordCountHint() {

@@ -18,8 +18,8 @@ class OpenTableView : public TableView {
 
   std::vector<std::string> FieldNames() override;
   bool NextRecord() override;
-  // A BCD value the engine cannot deliver shows "BCD overflow" and the walk goes
-  // on; any other read error passes through.
+  // A BCD value the engine cannot deliver shows as an overflow and the walk
+  // goes on; any other read error passes through.
   void AppendText(std::size_t field, std::string& out) override;
   // The record count of the table's header.
   std::optional<std::size_t> RecordCountHint() override;

@@ -7,6 +7,27 @@
 #include "page/page_file.h"
 
 namespace page {
+
+// The composer's hold on the page's block, where it builds its lines in place.
+class LineWriter {
+ public:
+  explicit LineWriter(PageLines& lines) : lines_(lines) {}
+
+  // One line from its pieces: no string per line.
+  void Line(std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) lines_.block_.append(piece);
+    lines_.EndLine();
+  }
+  std::string& block() { return lines_.block_; }
+  void LineEnded() { lines_.LineEnded(); }
+  void Flush() { lines_.Flush(); }
+  // True when the page goes to a sink instead of being held whole.
+  bool streams() const { return static_cast<bool>(lines_.sink_); }
+
+ private:
+  PageLines& lines_;
+};
+
 namespace {
 
 // Records composed before the page's size is estimated from them.
@@ -34,39 +55,38 @@ void ReserveForRest(std::string& block, std::size_t body_start, std::size_t done
   }
 }
 
-// One line from its pieces, built in the page's block: no string per line.
-void Line(PageLines& lines, std::initializer_list<std::string_view> pieces) {
-  std::string& block = lines.block();
-  for (std::string_view piece : pieces) block.append(piece);
-  lines.EndLine();
+std::string_view CharsetName(PageEncoding encoding) {
+  return encoding == PageEncoding::kUtf8 ? "utf-8" : "windows-1251";
 }
 
-void OpeningLines(const PageSettings& s, PageLines& lines) {
-  Line(lines, {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"});
-  Line(lines, {"<HTML><HEAD>"});
-  Line(lines, {"<meta http-equiv=\"content-type\" content=\"text/html;charset=windows-1251\">"});
-  Line(lines, {"<meta name=\"keywords\" content=\"", s.Keywords, "\">"});
-  Line(lines, {"<meta name=\"author\" content=\"", s.Author, "\">"});
-  Line(lines, {"<meta name=\"generator\" content=\"Lumtabra 2.0\">"});
-  Line(lines, {"<title>", s.PageTitle, "</title>"});
-  Line(lines, {"</HEAD>"});
-  Line(lines, {"<BODY BGCOLOR=\"", s.PageColor, "\" text=\"", s.TextColor, "\" Background=\"",
-               s.PageBackground, "\">"});
-  Line(lines, {"<H1><Center>", s.TableHeading, "</Center></H1>"});
-  Line(lines, {"<table border=\"", s.BorderSize, "\" bordercolor=\"", s.BorderColor, "\" width=\"",
-               s.TableWidth, "\" cellpadding=\"", s.CellPadding, "\" cellspacing=\"", s.CellSpacing,
-               "\" align=\"", s.TableAlign, "\" background=\"", s.TableBackground, "\">"});
+void OpeningLines(const PageSettings& s, PageEncoding encoding, LineWriter& lines) {
+  lines.Line({"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"});
+  lines.Line({"<HTML><HEAD>"});
+  lines.Line(
+      {"<meta http-equiv=\"content-type\" content=\"text/html;charset=", CharsetName(encoding), "\">"});
+  lines.Line({"<meta name=\"keywords\" content=\"", s.Keywords, "\">"});
+  lines.Line({"<meta name=\"author\" content=\"", s.Author, "\">"});
+  lines.Line({"<meta name=\"generator\" content=\"Lumtabra 2.0\">"});
+  lines.Line({"<title>", s.PageTitle, "</title>"});
+  lines.Line({"</HEAD>"});
+  lines.Line({"<BODY BGCOLOR=\"", s.PageColor, "\" text=\"", s.TextColor, "\" Background=\"",
+              s.PageBackground, "\">"});
+  lines.Line({"<H1><Center>", s.TableHeading, "</Center></H1>"});
+  lines.Line({"<table border=\"", s.BorderSize, "\" bordercolor=\"", s.BorderColor, "\" width=\"",
+              s.TableWidth, "\" cellpadding=\"", s.CellPadding, "\" cellspacing=\"", s.CellSpacing,
+              "\" align=\"", s.TableAlign, "\" background=\"", s.TableBackground, "\">"});
 }
 
 }  // namespace
 
-void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines) {
-  OpeningLines(settings, lines);
+void ComposePage(const PageSettings& settings, TableView& view, PageLines& page, PageEncoding encoding) {
+  LineWriter lines(page);
+  OpeningLines(settings, encoding, lines);
 
   const std::vector<std::string> names = view.FieldNames();
-  Line(lines, {"<tr>"});
-  for (const std::string& name : names) Line(lines, {"<th>", name, "</th>"});
-  Line(lines, {"</tr>"});
+  lines.Line({"<tr>"});
+  for (const std::string& name : names) lines.Line({"<th>", name, "</th>"});
+  lines.Line({"</tr>"});
 
   std::string& block = lines.block();
   const std::optional<std::size_t> expected = lines.streams() ? std::nullopt : view.RecordCountHint();
@@ -91,9 +111,9 @@ void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines
     lines.LineEnded();
   }
 
-  Line(lines, {"</table>"});
-  Line(lines, {"</BODY>"});
-  Line(lines, {"</HTML>"});
+  lines.Line({"</table>"});
+  lines.Line({"</BODY>"});
+  lines.Line({"</HTML>"});
   lines.Flush();
 }
 

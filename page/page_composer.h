@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "page/page_encoding.h"
+
 namespace page {
 
 // Fourteen Windows-1251 texts, used verbatim, each possibly empty.
@@ -56,7 +58,8 @@ using PageSink = std::function<void(std::string_view chunk)>;
 // The page as lines. It is held as one block of bytes, every line followed by
 // CR LF, which is exactly the page file, so saving writes it without a copy.
 // Built with a sink, the block is handed over and emptied whenever it holds
-// chunk_size bytes or more at the end of a line, and once more by Flush().
+// chunk_size bytes or more at the end of a line, and once more when the
+// composer is done.
 class PageLines {
  public:
   PageLines() = default;
@@ -67,9 +70,13 @@ class PageLines {
     block_.append(line);
     EndLine();
   }
-  // For building a line in place: the caller appends the line's bytes to
-  // block() and then calls EndLine().
-  std::string& block() { return block_; }
+  // The whole page without a sink; with one, only what is not yet handed over.
+  const std::string& bytes() const { return block_; }
+
+ private:
+  // The composer builds its lines in place in the block: no string per line.
+  friend class LineWriter;
+
   void EndLine() {
     block_.append("\r\n", 2);
     LineEnded();
@@ -77,7 +84,6 @@ class PageLines {
   // For a line whose CR LF the caller appended with its last bytes: one append
   // instead of two, for the many cell lines.
   void LineEnded() {
-    ++count_;
     if (sink_ && block_.size() >= chunk_size_) Flush();
   }
   // Hands what the block holds to the sink; does nothing without one.
@@ -86,25 +92,20 @@ class PageLines {
     sink_(block_);
     block_.clear();
   }
-  // The whole page without a sink; with one, only what is not yet handed over.
-  const std::string& bytes() const { return block_; }
-  // Every line appended, also those already handed to the sink.
-  std::size_t count() const { return count_; }
-  // True when the page goes to a sink instead of being held whole.
-  bool streams() const { return static_cast<bool>(sink_); }
 
- private:
   std::string block_;
-  std::size_t count_ = 0;
   PageSink sink_;
   std::size_t chunk_size_ = 0;
 };
 
+// A page held whole, in Windows-1251.
 PageLines ComposePage(const PageSettings& settings, TableView& view);
 
 // The same page appended to `lines`, which is flushed at the end, so a page
-// with a sink has reached it whole when this returns.
-void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines);
+// with a sink has reached it whole when this returns. Its content-type line
+// declares `encoding`.
+void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines,
+                 PageEncoding encoding = PageEncoding::kWindows1251);
 
 // Writes the page file at `path` (file system encoding), replacing an existing
 // file whole. Throws base::EFCreateError or base::EWriteError; on either the

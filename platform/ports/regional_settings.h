@@ -4,15 +4,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ports {
+
+// The layouts of the Windows currency codes, by code: S the symbol, N the
+// number; every other character is written as it stands.
+inline constexpr std::string_view kPositiveCurrencyLayouts[4] = {"SN", "NS", "S N", "N S"};
+inline constexpr std::string_view kNegativeCurrencyLayouts[16] = {
+    "(SN)", "-SN",  "S-N",  "SN-",  "(NS)", "-NS",  "N-S",   "NS-",
+    "-N S", "-S N", "N S-", "S N-", "S -N", "N- S", "(S N)", "(N S)"};
 
 struct RegionalSettings {
   std::string decimal_separator = ".";
   std::string thousands_separator = ",";
   std::string currency_symbol;
-  int positive_currency_format = 0;  // 0..3 (a larger value counts as 3)
-  int negative_currency_format = 0;  // 0..15 (a larger value counts as 15)
+  int positive_currency_format = 0;  // kPositiveCurrencyLayouts: 0..3 (a larger value counts as 3)
+  int negative_currency_format = 0;  // kNegativeCurrencyLayouts: 0..15 (a larger value counts as 15)
   int currency_decimals = 0;
   std::string date_separator = "/";
   std::string short_date_format = "m/d/yy";

@@ -5,13 +5,10 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/ports/regional_settings.h"
+
 namespace platform {
 namespace {
-
-// The Windows negative currency layouts, by code.
-constexpr std::string_view kWindowsNegative[] = {"(SN)", "-SN",  "S-N",   "SN-",  "(NS)", "-NS",
-                                                 "N-S",  "NS-",  "-N S",  "-S N", "N S-", "S N-",
-                                                 "S -N", "N- S", "(S N)", "(N S)"};
 
 // The POSIX layouts of a negative amount, by [cs_precedes][sign_posn][sep_by_space]:
 // sign_posn 0 parenthesises, 1 puts the sign first, 2 last, 3 just before the
@@ -129,8 +126,8 @@ int NegativeCurrencyCode(int cs_precedes, int sep_by_space, int sign_posn) {
   // Windows has one code for each order with a blank and one without, so the
   // order and the presence of a blank pick exactly one.
   const std::string order = WithoutBlanks(posix);
-  for (int code = 0; code < 16; ++code) {
-    const std::string_view windows = kWindowsNegative[code];
+  for (int code = 0; code < static_cast<int>(std::size(ports::kNegativeCurrencyLayouts)); ++code) {
+    const std::string_view windows = ports::kNegativeCurrencyLayouts[code];
     if (WithoutBlanks(windows) == order && HasBlank(windows) == HasBlank(posix)) return code;
   }
   return 0;

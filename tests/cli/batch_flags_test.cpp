@@ -156,23 +156,24 @@ class Collect : public page::PageStream {
   std::string& bytes_;
 };
 
-TEST(Utf8Page, OnlyTheThirdLineChangesItsCharset) {
+// The page declares its encoding as it is composed: the stream converts every
+// byte and rewrites nothing, a declaration in a setting included.
+TEST(Utf8Page, ConvertsEveryByteAndChangesNothingElse) {
   const std::string head =
-      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n<HTML><HEAD>\r\n"
-      "<meta http-equiv=\"content-type\" content=\"text/html;charset=windows-1251\">\r\n";
-  // A setting that repeats the declaration stays as it is.
-  const std::string keywords = "<meta name=\"keywords\" content=\"charset=windows-1251\xCF\">\r\n";
+      "<meta http-equiv=\"content-type\" content=\"text/html;charset=utf-8\">\r\n"
+      "<meta name=\"keywords\" content=\"charset=windows-1251\xCF\">\r\n";
   std::string bytes;
   {
     cli::Utf8PageStream stream(std::make_unique<Collect>(bytes));
-    stream.Write(head + keywords);
+    stream.Write(head);
+    stream.Write("<meta http-equiv=\"content-type\" content=\"text/html;charset=windows-1251\">\r\n");
     stream.Write("<td>\xCF\xF0\xE8\xE2\xE5\xF2 \x98</td>\r\n");
     stream.Commit();
   }
   EXPECT_EQ(bytes,
-            "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n<HTML><HEAD>\r\n"
             "<meta http-equiv=\"content-type\" content=\"text/html;charset=utf-8\">\r\n"
             "<meta name=\"keywords\" content=\"charset=windows-1251\xD0\x9F\">\r\n"
+            "<meta http-equiv=\"content-type\" content=\"text/html;charset=windows-1251\">\r\n"
             "<td>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xC2\x98</td>\r\n|committed");
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/error_text.h"
 #include "cli/terminal_text.h"
 #include "engine/engine_error.h"
 
@@ -47,12 +48,13 @@ TEST(TerminalText, MessagesNameFilesAsTheFileSystemSpellsThem) {
   };
   for (const Case& c : cases) {
     const engine::EngineError e = engine::MakeError(0x2728, "Table does not exist.", "Table", c.path);
-    EXPECT_EQ(cli::TerminalMessage(e, c.terminal), c.shown) << c.path;
+    EXPECT_EQ(cli::TerminalMessage(base::ErrorBoxText(e.message()), e.paths(), c.terminal), c.shown)
+        << c.path;
   }
   // The message's own lines stay lines; a break inside one is text on a terminal.
-  const base::Exception e("first\r\nsecond\nthird");
-  EXPECT_EQ(cli::TerminalMessage(e, false), "first\nsecond\nthird.");
-  EXPECT_EQ(cli::TerminalMessage(e, true), "first\nsecond\\x0athird.");
+  const std::string text = "first\r\nsecond\nthird.";
+  EXPECT_EQ(cli::TerminalMessage(text, {}, false), "first\nsecond\nthird.");
+  EXPECT_EQ(cli::TerminalMessage(text, {}, true), "first\nsecond\\x0athird.");
   // Windows-1251 0x98 is no letter: U+0098, a C1 control.
   EXPECT_EQ(cli::ShownCp1251("a\x98z", true), "a\\xc2\\x98z");
 }

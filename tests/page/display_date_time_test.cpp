@@ -18,13 +18,10 @@ ports::RegionalSettings DatePattern(const char* pattern, const char* separator) 
   return r;
 }
 
-// The pattern read at every date and the pattern read once must agree.
 std::string Date(engine::Date d, const ports::RegionalSettings& r) {
-  std::string each_time, once;
-  page::display::AppendDate(d, r, each_time);
-  page::display::AppendDate(d, page::display::DatePattern(r), once);
-  EXPECT_EQ(once, each_time) << r.short_date_format;
-  return each_time;
+  std::string out;
+  page::display::AppendDate(d, page::display::DatePattern(r), out);
+  return out;
 }
 
 TEST(ShortDatePattern, LettersSeparatorAndLiterals) {
@@ -68,7 +65,7 @@ TEST(ShortDatePattern, YearWidths) {
   EXPECT_EQ(Date({2000, 12, 31}, DatePattern("m/d/yy", "/")), "12/31/00");
 }
 
-// Values no reader delivers still write the same from the pattern read once.
+// Values no reader delivers still write readable texts.
 TEST(ShortDatePattern, WideValues) {
   const ports::RegionalSettings r = DatePattern("d/mm/yy/yyyy", ".");
   EXPECT_EQ(Date({-5, 200, 255}, r), "255.200.05.-0005");
@@ -76,11 +73,15 @@ TEST(ShortDatePattern, WideValues) {
   EXPECT_EQ(Date({INT32_MIN, 1, 1}, r), "1.01.48.-2147483648");
 }
 
-// A pattern too long for the short path writes the same through the long one.
+// A pattern too long for the room on the stack writes in place behind the
+// text already there, its widest values included.
 TEST(ShortDatePattern, LongPattern) {
   ports::RegionalSettings long_words = DatePattern("dd/mm/yyyy", "-");
   long_words.short_date_format.insert(0, std::string(70, 'w') + ' ');
   EXPECT_EQ(Date({2005, 3, 7}, long_words), std::string(70, 'w') + " 07-03-2005");
+  std::string out = "<td>";
+  page::display::AppendDate({INT32_MIN, 200, 255}, page::display::DatePattern(long_words), out);
+  EXPECT_EQ(out, "<td>" + std::string(70, 'w') + " 255-200--2147483648");
 }
 
 struct TimeCase {
@@ -140,11 +141,9 @@ TEST(TimestampText, DateAloneAtMidnight) {
   };
   const page::display::DatePattern pattern(r);
   for (const TimeCase& c : cases) {
-    std::string out, prepared;
-    page::display::AppendTimestamp(d, c.ms, r, out);
-    page::display::AppendTimestamp(d, c.ms, pattern, r, prepared);
+    std::string out;
+    page::display::AppendTimestamp(d, c.ms, pattern, r, out);
     EXPECT_EQ(out, c.text) << c.ms;
-    EXPECT_EQ(prepared, c.text) << c.ms;
   }
 }
 

@@ -16,13 +16,14 @@ using table::Value;
 
 TField Field(FieldClass c, BlobSubtype subtype = BlobSubtype::kOther) { return TField("F", c, subtype, 0); }
 
-// Through both entries: the settings of the moment, and the same prepared once.
+std::string DisplayText(const TField& f, const Value& v, const ports::RegionalSettings& r) {
+  std::string out;
+  page::AppendDisplayText(f, v, page::DisplaySettings(r), out);
+  return out;
+}
+
 std::string Text(FieldClass c, const Value& v, const ports::RegionalSettings& r = {}) {
-  std::string prepared;
-  page::AppendDisplayText(Field(c), v, page::DisplaySettings(r), prepared);
-  const std::string text = page::DisplayText(Field(c), v, r);
-  EXPECT_EQ(prepared, text);
-  return text;
+  return DisplayText(Field(c), v, r);
 }
 
 TEST(DisplayText, IntegerClassesReadTheirOwnWidth) {
@@ -112,16 +113,17 @@ TEST(DisplayText, KindNamesOfBytesAndBlobs) {
   const ports::RegionalSettings r;
   for (const auto& c : cases) {
     const TField f = Field(c.c, c.subtype);
-    EXPECT_EQ(page::DisplayText(f, Value::Null(), r), c.empty);
-    EXPECT_EQ(page::DisplayText(f, Value::Data(), r), c.data);
+    EXPECT_EQ(DisplayText(f, Value::Null(), r), c.empty);
+    EXPECT_EQ(DisplayText(f, Value::Data(), r), c.data);
   }
 }
 
 TEST(DisplayText, AppendsToTheCallersText) {
   std::string out = "<td>";
-  page::AppendDisplayText(Field(FieldClass::TIntegerField), Value::Integer(-7), {}, out);
-  page::AppendDisplayText(Field(FieldClass::TStringField), Value::Null(), {}, out);
-  page::AppendDisplayText(Field(FieldClass::TMemoField, BlobSubtype::kMemo), Value::Data(), {}, out);
+  const page::DisplaySettings settings({});
+  page::AppendDisplayText(Field(FieldClass::TIntegerField), Value::Integer(-7), settings, out);
+  page::AppendDisplayText(Field(FieldClass::TStringField), Value::Null(), settings, out);
+  page::AppendDisplayText(Field(FieldClass::TMemoField, BlobSubtype::kMemo), Value::Data(), settings, out);
   EXPECT_EQ(out, "<td>-7(MEMO)");
 }
 

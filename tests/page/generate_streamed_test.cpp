@@ -86,7 +86,7 @@ class GenerateStreamedTest : public ::testing::Test {
     OpenDialog1.Answer(table);
     SaveDialog1.Answer(std::move(path));
     try {
-      page::GenerateStreamed(components, edits, open, kChunk);
+      page::GenerateStreamed(components, edits, open, {.chunk_size = kChunk});
     } catch (const base::Exception& e) {
       return e.message();
     }

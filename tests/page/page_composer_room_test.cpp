@@ -72,7 +72,7 @@ TEST(ComposePageRoom, AStreamedPageIgnoresTheCount) {
   std::size_t total = 0;
   page::PageLines lines([&](std::string_view chunk) { total += chunk.size(); }, 4096);
   page::ComposePage({}, view, lines);
-  EXPECT_LT(lines.block().capacity(), 64u * 1024);
+  EXPECT_LT(lines.bytes().capacity(), 64u * 1024);
   EXPECT_GT(total, 100u * 4096);
 }
 

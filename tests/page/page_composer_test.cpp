@@ -106,7 +106,7 @@ TEST(ComposePage, WorkedPriceListByteForByte) {
       "</BODY>\r\n"
       "</HTML>\r\n";
   EXPECT_EQ(lines.bytes(), expected);
-  EXPECT_EQ(lines.count(), 26u);
+  EXPECT_EQ(SplitLines(lines.bytes()).size(), 26u);
 }
 
 TEST(ComposePage, LineCountIsFourteenPlusRowsTimesFieldsPlusTwo) {
@@ -121,7 +121,6 @@ TEST(ComposePage, LineCountIsFourteenPlusRowsTimesFieldsPlusTwo) {
     const page::PageLines lines = page::ComposePage({}, view);
     const std::size_t expected = 14 + (shape.records + 1) * (shape.fields + 2);
     SCOPED_TRACE(testing::Message() << "F=" << shape.fields << " R=" << shape.records);
-    EXPECT_EQ(lines.count(), expected);
     const auto split = SplitLines(lines.bytes());
     ASSERT_EQ(split.size(), expected);
     EXPECT_EQ(split[11], "<tr>");
@@ -150,6 +149,7 @@ TEST(ComposePage, EmptySettingsStillWriteEveryOpeningLine) {
 TEST(ComposePage, TextsGoInUnchangedAndOnlyEmptyTakesThePlaceholder) {
   struct Case {
     std::string text, cell;
+    std::size_t lines = 20;  // CR LF ends in the page
   } cases[] = {
       {"", "<td>_</td>"},
       {"_", "<td>_</td>"},
@@ -157,14 +157,14 @@ TEST(ComposePage, TextsGoInUnchangedAndOnlyEmptyTakesThePlaceholder) {
       {"a<b&c", "<td>a<b&c</td>"},
       {"\"q\" 'a'", "<td>\"q\" 'a'</td>"},
       {"  pad  ", "<td>  pad  </td>"},
-      {"a\r\nb", "<td>a\r\nb</td>"},
+      {"a\r\nb", "<td>a\r\nb</td>", 21},  // still one cell
       {std::string("nul\0in", 6), std::string("<td>nul\0in</td>", 15)},
       {"\xD7\xE0\xE9", "<td>\xD7\xE0\xE9</td>"},  // 12 bytes, 14 with its CR LF
   };
   for (const Case& c : cases) {
     RowsView view({"T"}, {{c.text}});
     const page::PageLines lines = page::ComposePage({}, view);
-    EXPECT_EQ(lines.count(), 20u);
+    EXPECT_EQ(SplitLines(lines.bytes()).size(), c.lines) << c.cell;
     EXPECT_NE(lines.bytes().find("\r\n<tr>\r\n" + c.cell + "\r\n</tr>\r\n"), std::string::npos) << c.cell;
   }
 }
@@ -178,6 +178,26 @@ TEST(ComposePage, SettingsAndNamesGoInUnchanged) {
   EXPECT_NE(bytes.find("\r\n<title>a</title>\r\n<b></title>\r\n"), std::string::npos);
   EXPECT_NE(bytes.find(" bordercolor=\"\"red\"\" "), std::string::npos);
   EXPECT_NE(bytes.find("\r\n<tr>\r\n<th></th>\r\n<th><i></th>\r\n</tr>\r\n</table>\r\n"), std::string::npos);
+}
+
+TEST(ComposePage, TheContentTypeLineDeclaresTheEncoding) {
+  const struct {
+    page::PageEncoding encoding;
+    const char* charset;
+  } cases[] = {{page::PageEncoding::kWindows1251, "windows-1251"}, {page::PageEncoding::kUtf8, "utf-8"}};
+  for (const auto& c : cases) {
+    page::PageSettings s;
+    s.Keywords = "charset=windows-1251";  // a setting saying so stays as it is
+    RowsView view({"A"}, {{"\xCF"}});
+    page::PageLines lines;
+    page::ComposePage(s, view, lines, c.encoding);
+    const auto split = SplitLines(lines.bytes());
+    ASSERT_EQ(split.size(), 20u);
+    EXPECT_EQ(split[2], std::string("<meta http-equiv=\"content-type\" content=\"text/html;charset=") +
+                            c.charset + "\">");
+    EXPECT_EQ(split[3], "<meta name=\"keywords\" content=\"charset=windows-1251\">");
+    EXPECT_EQ(split[15], "<td>\xCF</td>");  // the texts stay Windows-1251 for the stream to convert
+  }
 }
 
 TEST(ComposePage, AnErrorOfTheViewPassesThroughUnchanged) {
@@ -209,7 +229,7 @@ TEST(ComposePage, ASinkReceivesThePageInWholeLines) {
   RowsView view({"A", "B"}, rows);
   page::ComposePage({}, view, lines);
   EXPECT_EQ(streamed, whole.bytes());
-  EXPECT_EQ(lines.count(), whole.count());
+  EXPECT_EQ(SplitLines(streamed).size(), 14u + 201 * 4);
   EXPECT_TRUE(lines.bytes().empty());
   ASSERT_GT(sizes.size(), 10u);
   for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_GE(sizes[i], 64u);

@@ -90,7 +90,10 @@ TEST(ShrinkingTableRoad, NeitherRoadWritesAPageOfATableCutShortWhileItWasRead) {
       {"window", [](page::GenerateComponents& c) { page::Button1Click(c, {}); }, 2},
       // Small chunks: the temporary page is there well before the cut.
       {"command line",
-       [](page::GenerateComponents& c) { page::GenerateStreamed(c, {}, page::OpenPageFile, 4096); }, 3},
+       [](page::GenerateComponents& c) {
+         page::GenerateStreamed(c, {}, page::OpenPageFile, {.chunk_size = 4096});
+       },
+       3},
   };
   for (const auto& [road, generate, files_at_the_cut] : roads) {
     SCOPED_TRACE(road);

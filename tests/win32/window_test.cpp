@@ -4,6 +4,7 @@
 #undef MessageBox
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,8 +159,14 @@ TEST_F(WindowTest, ErrorsReachTheErrorBoxWithTheFullStopAndTheTitle) {
   EXPECT_EQ(window->LE[0].Text(), "kept");
   EXPECT_TRUE(IsWindowEnabled(window->Handle()));
 
-  std::string text;
-  EXPECT_FALSE(app::Application::ErrorText(std::make_exception_ptr(base::EAbort()), text));
+  // EAbort shows nothing; the texts of other exceptions are those of the Qt window.
+  errors.shown.clear();
+  application->HandleException(std::make_exception_ptr(base::EAbort()));
+  application->HandleException(std::make_exception_ptr(std::runtime_error("out of luck \xD0\xBA")));  // UTF-8
+  application->HandleException(std::make_exception_ptr(42));
+  ASSERT_EQ(errors.shown.size(), 2u);
+  EXPECT_EQ(errors.shown[0].text, "out of luck \xEA.");
+  EXPECT_EQ(errors.shown[1].text, "Unknown exception.");
 }
 
 TEST_F(WindowTest, GenerateThenViewThroughTheWindow) {
