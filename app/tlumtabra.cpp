@@ -4,8 +4,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-TLumtabra* Lumtabra = nullptr;
-
 namespace {
 
 // The design's font: 11 pixels high, sans serif ("MS Sans Serif" where it exists).
@@ -81,9 +79,7 @@ TLumtabra::TLumtabra(QWidget* parent)
   resize(client_size_);
 }
 
-TLumtabra::~TLumtabra() {
-  if (Lumtabra == this) Lumtabra = nullptr;
-}
+TLumtabra::~TLumtabra() = default;
 
 void TLumtabra::BuildControls() {
   QWidget* c = client_;

@@ -21,10 +21,6 @@
 
 class QScrollArea;
 
-// Stands for the manifest that asks for the themed controls; Qt draws them in
-// its own style, so there is nothing to do at run time.
-struct TXPManifest {};
-
 class TLumtabra : public QWidget {
   Q_OBJECT
 
@@ -55,7 +51,6 @@ class TLumtabra : public QWidget {
   app::LabeledEdit* LE13;
   app::LabeledEdit* LE14;
   app::LabeledEdit* LE15;
-  TXPManifest XPManifest1;
   QMenu* PopupMenu1;
   QAction* N1;
 
@@ -137,6 +132,3 @@ class TLumtabra : public QWidget {
   QMargins frame_used_;
   bool fitting_ = true;
 };
-
-// The main window, while it exists.
-extern TLumtabra* Lumtabra;

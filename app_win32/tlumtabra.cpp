@@ -11,8 +11,6 @@
 #error "LUMTABRA_BUILD_DATE (day.month.year) and LUMTABRA_VERSION are set by app_win32/CMakeLists.txt"
 #endif
 
-TLumtabra* Lumtabra = nullptr;
-
 namespace {
 
 constexpr const char* kWindowClass = "TLumtabra";

@@ -21,10 +21,6 @@ namespace ports {
 class ShellOpen;
 }
 
-// Stands for the manifest that asks for common controls 6.0: the resource is in
-// the program file, and there is nothing to do at run time.
-struct TXPManifest {};
-
 // A single-line edit with its caption label 3 pixels above it.
 struct TLabeledEdit {
   HWND edit = nullptr;
@@ -54,7 +50,6 @@ class TLumtabra {
   HWND Button3 = nullptr;
   HWND BitBtn1 = nullptr;
   std::array<TLabeledEdit, 15> LE;  // LE[0] is LE1
-  TXPManifest XPManifest1;
   HMENU PopupMenu1 = nullptr;
   static constexpr UINT N1 = 200;
 
@@ -98,6 +93,3 @@ class TLumtabra {
   std::unique_ptr<ports::ShellOpen> shell_;
   Ports ports_;
 };
-
-// The one main window, as the commands' owner windows and the tests find it.
-extern TLumtabra* Lumtabra;
