@@ -4,10 +4,11 @@
 #include "app_win32/application.h"
 #include "app_win32/tlumtabra.h"
 #include "platform/win32/win32_message_box.h"
+#include "window/window_design.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
   app::Application application(instance);
-  application.SetTitle("Lumtabra");
+  application.SetTitle(window::kApplicationTitle);
   TLumtabra window(application);
   application.SetMainWindow(window.Handle());
   ShowWindow(application.Handle(), show_command == SW_SHOWMINNOACTIVE ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);

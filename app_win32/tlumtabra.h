@@ -16,10 +16,7 @@
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_regional_settings.h"
 #include "table/ttable.h"
-
-namespace ports {
-class ShellOpen;
-}
+#include "window/window_ports.h"
 
 // A single-line edit with its caption label 3 pixels above it.
 struct TLabeledEdit {
@@ -60,14 +57,8 @@ class TLumtabra {
   void BitBtn1Click();  // exit
   void N1Click();       // about
 
-  // What the commands talk to; tests put scripted ones here. Null keeps the
-  // window's own.
-  struct Ports {
-    ports::FileDialog* open_dialog = nullptr;
-    ports::FileDialog* save_dialog = nullptr;
-    ports::MessageBox* box = nullptr;
-    ports::ShellOpen* shell = nullptr;
-  };
+  // What the commands talk to: the window's own where an entry is null.
+  using Ports = window::Ports;
   void SetPorts(const Ports& ports) { ports_ = ports; }
 
   // Runs a command as a click would: what it throws is shown by the error display.

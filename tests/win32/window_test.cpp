@@ -132,6 +132,31 @@ TEST_F(WindowTest, TabRunsThroughTheButtonsThenTheEditsByNumber) {
   EXPECT_EQ(GetNextDlgTabItem(window->Handle(), window->Button1, TRUE), window->LE[14].edit);
 }
 
+// Smaller than the controls' extent, the window scrolls over it; scrolled to
+// its far corner, the last button and the last row of controls meet the
+// client area's edges, and every control keeps its size.
+TEST_F(WindowTest, ASmallWindowScrollsOverTheControlsExtent) {
+  SetWindowPos(window->Handle(), nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const std::pair<int, int> ranges[] = {{SB_HORZ, 417}, {SB_VERT, 345}};
+  for (const auto& [bar, extent] : ranges) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE;
+    ASSERT_TRUE(GetScrollInfo(window->Handle(), bar, &si));
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax + 1, extent) << (bar == SB_HORZ ? "across" : "down");
+  }
+  SendMessageA(window->Handle(), WM_HSCROLL, SB_RIGHT, 0);
+  SendMessageA(window->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  RECT client;
+  GetClientRect(window->Handle(), &client);
+  EXPECT_EQ(InClient(window->Button2).right, client.right);
+  EXPECT_EQ(InClient(window->Button3).bottom, client.bottom);
+  const RECT b = InClient(window->Button1);
+  EXPECT_EQ(b.right - b.left, 105);
+  EXPECT_EQ(b.bottom - b.top, 25);
+}
+
 TEST_F(WindowTest, ClearAllEmptiesEveryEditAndNothingElse) {
   for (const TLabeledEdit& e : window->LE) SetWindowTextA(e.edit, "x");
   save.FileName = "C:\\page.html";
