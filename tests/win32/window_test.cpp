@@ -13,29 +13,15 @@
 #include "base/exception.h"
 #include "platform/ports/shell_open.h"
 #include "tests/support/dbf_builder.h"
+#include "tests/support/recording_ports.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_dialog.h"
 
 namespace {
 
-struct Shown {
-  std::string text, caption;
-  ports::MessageIcon icon;
-};
-
-class RecordingBox : public ports::MessageBox {
- public:
-  void Show(const std::string& text, const std::string& caption, ports::MessageIcon icon) override {
-    shown.push_back({text, caption, icon});
-  }
-  std::vector<Shown> shown;
-};
-
-class RecordingShell : public ports::ShellOpen {
- public:
-  void Open(const std::string& path) override { opened.push_back(path); }
-  std::vector<std::string> opened;
-};
+using testing_support::RecordingBox;
+using testing_support::RecordingShell;
+using testing_support::ShownBox;
 
 std::string Text(HWND window) {
   char buffer[512];
@@ -174,7 +160,7 @@ TEST_F(WindowTest, ErrorsReachTheErrorBoxWithTheFullStopAndTheTitle) {
   ASSERT_EQ(errors.shown.size(), 2u);
   EXPECT_EQ(errors.shown[0].text, "Table1: Cannot perform this operation on a closed dataset.");
   EXPECT_EQ(errors.shown[1].text, "Table1: Missing TableName property.");
-  for (const Shown& s : errors.shown) {
+  for (const ShownBox& s : errors.shown) {
     EXPECT_EQ(s.caption, "Lumtabra");
     EXPECT_EQ(s.icon, ports::MessageIcon::kError);
   }
