@@ -176,13 +176,15 @@ void TLumtabra::ShowPopupMenu(LPARAM where) {
 // The client area scrolls when it is smaller than the controls' extent; the
 // controls keep their places and sizes.
 void TLumtabra::UpdateScrollBars() {
-  RECT client;
-  GetClientRect(window_, &client);
   constexpr window::Size kExtent = window::Extent();
   const int extent[2] = {kExtent.width, kExtent.height};
-  const int page[2] = {client.right, client.bottom};
   const int bars[2] = {SB_HORZ, SB_VERT};
   for (int i = 0; i < 2; ++i) {
+    // Measured for each bar: the first one, appearing, takes room from the
+    // client area (its WM_SIZE comes back here before this call goes on).
+    RECT client;
+    GetClientRect(window_, &client);
+    const int page[2] = {client.right, client.bottom};
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;

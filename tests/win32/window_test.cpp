@@ -122,6 +122,8 @@ TEST_F(WindowTest, TabRunsThroughTheButtonsThenTheEditsByNumber) {
 // its far corner, the last button and the last row of controls meet the
 // client area's edges, and every control keeps its size.
 TEST_F(WindowTest, ASmallWindowScrollsOverTheControlsExtent) {
+  // Shown: a hidden window has nothing on the screen to scroll.
+  ShowWindow(window->Handle(), SW_SHOWNOACTIVATE);
   SetWindowPos(window->Handle(), nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   const std::pair<int, int> ranges[] = {{SB_HORZ, 417}, {SB_VERT, 345}};
   for (const auto& [bar, extent] : ranges) {
