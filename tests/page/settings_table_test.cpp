@@ -29,7 +29,9 @@ TEST(SettingsTable, EachEditTabPlaceFieldAndNameStandsOnce) {
     EXPECT_TRUE(components.insert(s.component).second);
     EXPECT_TRUE(labels.insert(s.label).second);
     EXPECT_TRUE(options.insert(s.option).second);
-    if (s.short_option != 0) EXPECT_TRUE(short_options.insert(s.short_option).second);
+    if (s.short_option != 0) {
+      EXPECT_TRUE(short_options.insert(s.short_option).second);
+    }
     EXPECT_EQ(page::FindSetting(s.option), &s);
     EXPECT_EQ(&page::SettingOfEdit(s.edit), &s);
     EXPECT_EQ(page::EditsInTabOrder().at(s.tab), s.edit);
