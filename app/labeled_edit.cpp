@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "window/window_design.h"
+
 namespace app {
 
 LabeledEdit::LabeledEdit(const QString& caption, QWidget* parent)
@@ -26,7 +28,8 @@ void LabeledEdit::PlaceLabel() {
   // The label is as wide as its caption and as tall as the design's text height;
   // its width is measured in the font it will be drawn in.
   label_->ensurePolished();
-  label_->setGeometry(x(), y() - kLabelHeight - kLabelSpacing, label_->sizeHint().width(), kLabelHeight);
+  label_->setGeometry(x(), y() - window::kLabelHeight - window::kLabelSpacing, label_->sizeHint().width(),
+                      window::kLabelHeight);
 }
 
 }  // namespace app

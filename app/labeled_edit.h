@@ -10,11 +10,6 @@ class LabeledEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  // The label's top stands this far above the edit's: a 13-pixel label and a
-  // 3-pixel gap.
-  static constexpr int kLabelHeight = 13;
-  static constexpr int kLabelSpacing = 3;
-
   LabeledEdit(const QString& caption, QWidget* parent);
 
   QLabel* EditLabel() const { return label_; }

@@ -8,13 +8,14 @@
 
 #include "app/qt_text.h"
 #include "base/error_text.h"
+#include "window/window_design.h"
 
 namespace app {
 
 LumtabraApplication::LumtabraApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The name, not the display name: Qt would append a display name to every
   // window caption.
-  setApplicationName("Lumtabra");
+  setApplicationName(window::kApplicationTitle);
   setApplicationVersion("2.0");
   setDesktopFileName("lumtabra");
   // Qt's own dialogs and buttons speak the user's language, as the window does.

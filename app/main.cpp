@@ -25,7 +25,6 @@ int main(int argc, char* argv[]) {
   app::LumtabraApplication application(argc, argv);
   display_guard.End();
   TLumtabra window;
-  Lumtabra = &window;
   application.SetMainWindow(&window);
   // "lumtabra TABLE", as a file manager starts it: Qt has taken its own
   // arguments out of argv by now, the first one left names the table. Its

@@ -4,33 +4,47 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-TLumtabra* Lumtabra = nullptr;
+#include "page/settings_table.h"
+#include "window/window_design.h"
 
 namespace {
+
+// The components of the design, buttons in tab order and edits by number.
+constexpr std::array<QPushButton * TLumtabra::*, window::kButtons.size()> kButtonMembers{
+    &TLumtabra::Button1, &TLumtabra::Button2, &TLumtabra::Button3, &TLumtabra::BitBtn1};
+constexpr std::array<app::LabeledEdit * TLumtabra::*, window::kEdits.size()> kEditMembers{
+    &TLumtabra::LE1,  &TLumtabra::LE2,  &TLumtabra::LE3,  &TLumtabra::LE4,  &TLumtabra::LE5,
+    &TLumtabra::LE6,  &TLumtabra::LE7,  &TLumtabra::LE8,  &TLumtabra::LE9,  &TLumtabra::LE10,
+    &TLumtabra::LE11, &TLumtabra::LE12, &TLumtabra::LE13, &TLumtabra::LE14, &TLumtabra::LE15};
+
+QRect ToQRect(const window::Rect& r) { return {r.left, r.top, r.width, r.height}; }
 
 // The design's font: 11 pixels high, sans serif ("MS Sans Serif" where it exists).
 // The common Linux sans faces run wider than it, so their semi-condensed cut keeps
 // the captions inside the places the design made for them.
 QFont DesignFont() {
   QFont font;
-  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans"});
+  font.setFamilies({window::kFontFamily, "Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans"});
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  font.setPixelSize(window::kFontPixels);
   font.setStretch(QFont::SemiCondensed);
   return font;
 }
 
-QPushButton* MakeButton(const QString& caption, const QRect& bounds, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setGeometry(bounds);
+QPushButton* MakeButton(const window::Button& design, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8(design.caption), parent);
+  button->setObjectName(design.name);
+  button->setGeometry(ToQRect(design.bounds));
   // Enter presses the focused button, as Space does.
   button->setAutoDefault(true);
   return button;
 }
 
-app::LabeledEdit* MakeEdit(const QString& caption, const QRect& bounds, QWidget* parent) {
-  auto* edit = new app::LabeledEdit(caption, parent);
-  edit->SetBounds(bounds);
+app::LabeledEdit* MakeEdit(std::size_t index, QWidget* parent) {
+  const page::Setting& setting = page::SettingOfEdit(index);
+  auto* edit = new app::LabeledEdit(QString::fromUtf8(setting.label), parent);
+  edit->setObjectName(setting.component);
+  edit->SetBounds(ToQRect(window::kEdits[index].bounds));
   return edit;
 }
 
@@ -41,7 +55,7 @@ TLumtabra::TLumtabra(QWidget* parent)
       OpenDialog1(app::MakeTableDialog(this)),
       SaveDialog1(app::MakePageDialog(this)),
       qt_box_(this) {
-  setWindowTitle("Lumtabra 2.0");
+  setWindowTitle(QString::fromUtf8(window::kCaption));
   QIcon icon;
   icon.addFile(":/icons/lumtabra16.xpm", QSize(16, 16));
   icon.addFile(":/icons/lumtabra32.xpm", QSize(32, 32));
@@ -62,7 +76,7 @@ TLumtabra::TLumtabra(QWidget* parent)
   BuildControls();
 
   PopupMenu1 = new QMenu(this);
-  N1 = PopupMenu1->addAction(tr("О..."));
+  N1 = PopupMenu1->addAction(QString::fromUtf8(window::kAboutItem));
   Bind(N1, &QAction::triggered, &TLumtabra::N1Click);
 
   SetTabOrder();
@@ -76,36 +90,18 @@ TLumtabra::TLumtabra(QWidget* parent)
   setAcceptDrops(true);
   Button1->setFocus();
 
-  move(kLeft, kTop);
-  client_size_ = QSize(kOuterWidth, kOuterHeight);
+  move(window::kOuter.left, window::kOuter.top);
+  client_size_ = QSize(window::kOuter.width, window::kOuter.height);
   resize(client_size_);
 }
 
-TLumtabra::~TLumtabra() {
-  if (Lumtabra == this) Lumtabra = nullptr;
-}
+TLumtabra::~TLumtabra() = default;
 
 void TLumtabra::BuildControls() {
-  QWidget* c = client_;
-  Button1 = MakeButton(tr("Генерировать"), {208, 288, 105, 25}, c);
-  Button2 = MakeButton(tr("Просмотреть"), {320, 288, 97, 25}, c);
-  Button3 = MakeButton(tr("Очистить всё"), {200, 320, 81, 25}, c);
-  BitBtn1 = MakeButton(tr("Выход"), {288, 320, 121, 25}, c);
-  LE1 = MakeEdit(tr("Ключевые слова"), {8, 64, 185, 21}, c);
-  LE2 = MakeEdit(tr("Заголовок"), {8, 24, 185, 21}, c);
-  LE3 = MakeEdit(tr("Название таблицы"), {8, 264, 185, 21}, c);
-  LE4 = MakeEdit(tr("Фоновый рисунок таблицы"), {8, 304, 185, 21}, c);
-  LE5 = MakeEdit(tr("Цвет страницы"), {8, 104, 185, 21}, c);
-  LE6 = MakeEdit(tr("Величина рамки таблицы"), {208, 264, 209, 21}, c);
-  LE7 = MakeEdit(tr("Цвет рамки таблицы"), {208, 24, 209, 21}, c);
-  LE8 = MakeEdit(tr("Выравнивание таблицы"), {208, 104, 209, 21}, c);
-  LE9 = MakeEdit(tr("Расстояние от текста в ячейке до рамки"), {208, 184, 209, 21}, c);
-  LE10 = MakeEdit(tr("Расстояние между ячейками"), {208, 224, 209, 21}, c);
-  LE11 = MakeEdit(tr("Ширина"), {208, 64, 209, 21}, c);
-  LE12 = MakeEdit(tr("Автор"), {8, 224, 185, 21}, c);
-  LE13 = MakeEdit(tr("Фоновый рисунок страницы"), {8, 184, 185, 21}, c);
-  LE14 = MakeEdit(tr("Сортировка по индексу"), {208, 144, 209, 21}, c);
-  LE15 = MakeEdit(tr("Цвет текста на странице"), {8, 144, 185, 21}, c);
+  // The buttons, then the edits by number, each label made with its edit.
+  for (std::size_t i = 0; i < kButtonMembers.size(); ++i)
+    this->*kButtonMembers[i] = MakeButton(window::kButtons[i], client_);
+  for (std::size_t i = 0; i < kEditMembers.size(); ++i) this->*kEditMembers[i] = MakeEdit(i, client_);
 
   Bind(Button1, &QPushButton::clicked, &TLumtabra::Button1Click);
   Bind(Button2, &QPushButton::clicked, &TLumtabra::Button2Click);
@@ -124,20 +120,23 @@ void TLumtabra::UpdateExtent() {
 }
 
 void TLumtabra::SetTabOrder() {
-  // The buttons, then the edits by number, whatever their places on the screen.
+  // The buttons, then the edits by their tab places, whatever their places on
+  // the screen.
   QWidget* previous = nullptr;
-  for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, BitBtn1}) {
-    if (previous != nullptr) QWidget::setTabOrder(previous, w);
-    previous = w;
+  for (QPushButton* TLumtabra::*button : kButtonMembers) {
+    if (previous != nullptr) QWidget::setTabOrder(previous, this->*button);
+    previous = this->*button;
   }
-  for (app::LabeledEdit* edit : Edits()) {
-    QWidget::setTabOrder(previous, edit);
-    previous = edit;
+  for (std::size_t edit : page::EditsInTabOrder()) {
+    QWidget::setTabOrder(previous, this->*kEditMembers[edit]);
+    previous = this->*kEditMembers[edit];
   }
 }
 
 std::array<app::LabeledEdit*, 15> TLumtabra::Edits() const {
-  return {LE1, LE2, LE3, LE4, LE5, LE6, LE7, LE8, LE9, LE10, LE11, LE12, LE13, LE14, LE15};
+  std::array<app::LabeledEdit*, 15> edits;
+  for (std::size_t i = 0; i < edits.size(); ++i) edits[i] = this->*kEditMembers[i];
+  return edits;
 }
 
 void TLumtabra::SetPorts(const Ports& ports) {

@@ -18,12 +18,9 @@
 #include "app/trenvolis_shell_open.h"
 #include "platform/posix/posix_regional_settings.h"
 #include "table/ttable.h"
+#include "window/window_ports.h"
 
 class QScrollArea;
-
-// Stands for the manifest that asks for the themed controls; Qt draws them in
-// its own style, so there is nothing to do at run time.
-struct TXPManifest {};
 
 class TLumtabra : public QWidget {
   Q_OBJECT
@@ -55,7 +52,6 @@ class TLumtabra : public QWidget {
   app::LabeledEdit* LE13;
   app::LabeledEdit* LE14;
   app::LabeledEdit* LE15;
-  TXPManifest XPManifest1;
   QMenu* PopupMenu1;
   QAction* N1;
 
@@ -66,16 +62,9 @@ class TLumtabra : public QWidget {
   void BitBtn1Click(QObject* sender);  // exit
   void N1Click(QObject* sender);       // about
 
-  // What the commands talk to. A null entry means the window's own (the Qt
-  // dialogs and boxes, the Trenvolis opener, the process locale); tests put
-  // scripted ones here.
-  struct Ports {
-    ports::FileDialog* open_dialog = nullptr;
-    ports::FileDialog* save_dialog = nullptr;
-    ports::MessageBox* box = nullptr;
-    ports::ShellOpen* shell = nullptr;
-    const ports::RegionalSettingsSource* regional = nullptr;
-  };
+  // What the commands talk to: the window's own (the Qt dialogs and boxes, the
+  // Trenvolis opener, the process locale) where an entry is null.
+  using Ports = window::Ports;
   void SetPorts(const Ports& ports);
 
   // A table the user handed the window, dropped on it or named on the command
@@ -90,12 +79,6 @@ class TLumtabra : public QWidget {
   // The area the controls lie on, inside the scroller.
   QWidget* ClientArea() const { return client_; }
   QScrollArea* Scroller() const { return scroller_; }
-
-  // The designed outer size and place, frame included.
-  static constexpr int kLeft = 192;
-  static constexpr int kTop = 114;
-  static constexpr int kOuterWidth = 435;
-  static constexpr int kOuterHeight = 384;
 
  protected:
   bool event(QEvent* event) override;
@@ -137,6 +120,3 @@ class TLumtabra : public QWidget {
   QMargins frame_used_;
   bool fitting_ = true;
 };
-
-// The main window, while it exists.
-extern TLumtabra* Lumtabra;

@@ -2,12 +2,10 @@
 // and about are the window's own.
 #include "app/qt_text.h"
 #include "app/tlumtabra.h"
+#include "base/cp1251.h"
 #include "page/generate_command.h"
 #include "view/view_command.h"
-
-#if !defined(LUMTABRA_BUILD_DATE) || !defined(LUMTABRA_VERSION)
-#error "LUMTABRA_BUILD_DATE (day.month.year) and LUMTABRA_VERSION are set by app/CMakeLists.txt"
-#endif
+#include "window/about.h"
 
 void TLumtabra::Button1Click(QObject*) {
   page::EditTexts texts;
@@ -29,7 +27,6 @@ void TLumtabra::Button3Click(QObject*) {
 void TLumtabra::BitBtn1Click(QObject*) { close(); }
 
 void TLumtabra::N1Click(QObject*) {
-  const QString credit = tr("Автор: команда Lumtabra, версия %1, %2")
-                             .arg(QStringLiteral(LUMTABRA_VERSION), QStringLiteral(LUMTABRA_BUILD_DATE));
-  ports_.box->Show(app::ToCp1251(credit), app::ToCp1251(tr("Автор")), ports::MessageIcon::kNone);
+  ports_.box->Show(base::Utf8ToCp1251(window::AboutText()), base::Utf8ToCp1251(window::kAboutCaption),
+                   ports::MessageIcon::kNone);
 }

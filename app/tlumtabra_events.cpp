@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "app/tlumtabra.h"
+#include "window/window_design.h"
 
 bool TLumtabra::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::ContextMenu) {
@@ -60,7 +61,7 @@ void TLumtabra::FitOuterSize() {
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   if (frame == frame_used_) return;
   frame_used_ = frame;
-  client_size_ =
-      QSize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+  client_size_ = QSize(window::kOuter.width - frame.left() - frame.right(),
+                       window::kOuter.height - frame.top() - frame.bottom());
   resize(client_size_);
 }

@@ -5,55 +5,15 @@
 #include "app/trenvolis_shell_open.h"
 #include "base/cp1251.h"
 #include "page/generate_command.h"
+#include "page/settings_table.h"
 #include "view/view_command.h"
-
-#if !defined(LUMTABRA_BUILD_DATE) || !defined(LUMTABRA_VERSION)
-#error "LUMTABRA_BUILD_DATE (day.month.year) and LUMTABRA_VERSION are set by app_win32/CMakeLists.txt"
-#endif
-
-TLumtabra* Lumtabra = nullptr;
+#include "window/about.h"
+#include "window/window_design.h"
 
 namespace {
 
 constexpr const char* kWindowClass = "TLumtabra";
 constexpr UINT kButton1 = 100, kButton2 = 101, kButton3 = 102, kBitBtn1 = 103, kFirstEdit = 110;
-
-// The design at 96 pixels per inch, in tab order: place and size in the client
-// area; for the edits also the label's size (it stands 3 pixels above).
-struct Place {
-  const char* caption;  // UTF-8 here, Windows-1251 on the screen
-  int left, top, width, height;
-  int label_width = 0, label_height = 0;
-};
-
-constexpr Place kButtons[] = {
-    {"Генерировать", 208, 288, 105, 25},
-    {"Просмотреть", 320, 288, 97, 25},
-    {"Очистить всё", 200, 320, 81, 25},
-    {"Выход", 288, 320, 121, 25},
-};
-
-constexpr Place kEdits[] = {
-    {"Ключевые слова", 8, 64, 185, 21, 85, 13},
-    {"Заголовок", 8, 24, 185, 21, 54, 13},
-    {"Название таблицы", 8, 264, 185, 21, 96, 13},
-    {"Фоновый рисунок таблицы", 8, 304, 185, 21, 139, 13},
-    {"Цвет страницы", 8, 104, 185, 21, 77, 13},
-    {"Величина рамки таблицы", 208, 264, 209, 21, 129, 13},
-    {"Цвет рамки таблицы", 208, 24, 209, 21, 106, 13},
-    {"Выравнивание таблицы", 208, 104, 209, 21, 121, 13},
-    {"Расстояние от текста в ячейке до рамки", 208, 184, 209, 21, 208, 13},
-    {"Расстояние между ячейками", 208, 224, 209, 21, 148, 13},
-    {"Ширина", 208, 64, 209, 21, 39, 13},
-    {"Автор", 8, 224, 185, 21, 30, 13},
-    {"Фоновый рисунок страницы", 8, 184, 185, 21, 145, 13},
-    {"Сортировка по индексу", 208, 144, 209, 21, 119, 13},
-    {"Цвет текста на странице", 8, 144, 185, 21, 127, 13},
-};
-
-constexpr int kLabelSpacing = 3;
-// The extent of the controls, past which the client area scrolls.
-constexpr int kExtentWidth = 417, kExtentHeight = 345;
 
 std::string Cp1251(const char* utf8) { return base::Utf8ToCp1251(utf8); }
 
@@ -78,12 +38,15 @@ TLumtabra::TLumtabra(app::Application& application) : application_(application) 
   wc.lpszClassName = kWindowClass;
   RegisterClassA(&wc);
 
-  // 8 points of "MS Sans Serif": an 11-pixel character height.
-  font_ = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+  // A negative height asks for the character height, without the leading.
+  font_ = CreateFontA(-window::kFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                      window::kFontFamily);
 
-  window_ = CreateWindowExA(0, kWindowClass, "Lumtabra 2.0", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 192, 114,
-                            435, 384, application.Handle(), nullptr, application.instance(), this);
+  const window::Rect& outer = window::kOuter;
+  window_ = CreateWindowExA(0, kWindowClass, window::kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                            outer.left, outer.top, outer.width, outer.height, application.Handle(), nullptr,
+                            application.instance(), this);
   CreateControls();
 
   OpenDialog1 = std::make_unique<platform::Win32FileDialog>(
@@ -94,7 +57,7 @@ TLumtabra::TLumtabra(app::Application& application) : application_(application) 
   shell_ = std::make_unique<app::TrenvolisShellOpen>();
 
   PopupMenu1 = CreatePopupMenu();
-  AppendMenuA(PopupMenu1, MF_STRING, N1, Cp1251("О...").c_str());
+  AppendMenuA(PopupMenu1, MF_STRING, N1, Cp1251(window::kAboutItem).c_str());
 }
 
 TLumtabra::~TLumtabra() {
@@ -108,28 +71,31 @@ TLumtabra::~TLumtabra() {
 
 void TLumtabra::CreateControls() {
   HINSTANCE instance = application_.instance();
-  const auto make = [&](const char* cls, const std::string& text, DWORD style, DWORD ex, const Place& p,
-                        int top, int width, int height, UINT id) {
-    HWND h = CreateWindowExA(ex, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, p.left, top, width, height,
-                             window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance, nullptr);
+  const auto make = [&](const char* cls, const std::string& text, DWORD style, DWORD ex,
+                        const window::Rect& r, UINT id) {
+    HWND h = CreateWindowExA(ex, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.width,
+                             r.height, window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance,
+                             nullptr);
     SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return h;
   };
-  // Creation order is tab order: the four buttons, then the edits by number.
+  // Creation order is tab order: the four buttons, then the edits by their tab
+  // places.
   HWND* buttons[] = {&Button1, &Button2, &Button3, &BitBtn1};
-  for (std::size_t i = 0; i < 4; ++i) {
-    const Place& p = kButtons[i];
-    *buttons[i] = make("BUTTON", Cp1251(p.caption), WS_TABSTOP | BS_PUSHBUTTON, 0, p, p.top, p.width,
-                       p.height, kButton1 + static_cast<UINT>(i));
+  for (std::size_t i = 0; i < window::kButtons.size(); ++i) {
+    const window::Button& b = window::kButtons[i];
+    *buttons[i] = make("BUTTON", Cp1251(b.caption), WS_TABSTOP | BS_PUSHBUTTON, 0, b.bounds,
+                       kButton1 + static_cast<UINT>(i));
   }
-  for (std::size_t i = 0; i < LE.size(); ++i) {
-    const Place& p = kEdits[i];
-    LE[i].edit = make("EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, p, p.top, p.width, p.height,
+  for (std::size_t i : page::EditsInTabOrder()) {
+    const window::EditPlace& place = window::kEdits[i];
+    LE[i].edit = make("EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place.bounds,
                       kFirstEdit + static_cast<UINT>(i));
     // The label sizes itself to its caption in the window's font; the design's
     // sizes are those of the font it was made with, kept when none is at hand.
-    const std::string caption = Cp1251(p.caption);
-    SIZE size{p.label_width, p.label_height};
+    const std::string caption = Cp1251(page::SettingOfEdit(i).label);
+    const window::Rect designed = window::LabelBounds(place);
+    SIZE size{designed.width, designed.height};
     if (HDC dc = GetDC(window_)) {
       HGDIOBJ old = SelectObject(dc, font_);
       SIZE measured{};
@@ -138,8 +104,9 @@ void TLumtabra::CreateControls() {
       SelectObject(dc, old);
       ReleaseDC(window_, dc);
     }
-    LE[i].label = make("STATIC", caption, SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0, p,
-                       p.top - size.cy - kLabelSpacing, size.cx, size.cy, 0);
+    const window::Rect label{place.bounds.left, place.bounds.top - size.cy - window::kLabelSpacing, size.cx,
+                             size.cy};
+    LE[i].label = make("STATIC", caption, SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0, label, 0);
   }
 }
 
@@ -161,7 +128,8 @@ void TLumtabra::Button1Click() {
   for (std::size_t i = 0; i < LE.size(); ++i) texts[i] = LE[i].Text();
   ports::FileDialog& open = ports_.open_dialog != nullptr ? *ports_.open_dialog : *OpenDialog1;
   ports::FileDialog& save = ports_.save_dialog != nullptr ? *ports_.save_dialog : *SaveDialog1;
-  page::GenerateComponents components{Table1, open, save, regional_};
+  const ports::RegionalSettingsSource& regional = ports_.regional != nullptr ? *ports_.regional : regional_;
+  page::GenerateComponents components{Table1, open, save, regional};
   page::Button1Click(components, texts);
 }
 
@@ -180,10 +148,8 @@ void TLumtabra::Button3Click() {
 void TLumtabra::BitBtn1Click() { PostMessageA(window_, WM_CLOSE, 0, 0); }
 
 void TLumtabra::N1Click() {
-  const std::string credit =
-      Cp1251("Автор: команда Lumtabra, версия ") + LUMTABRA_VERSION ", " LUMTABRA_BUILD_DATE;
   ports::MessageBox& box = ports_.box != nullptr ? *ports_.box : *box_;
-  box.Show(credit, Cp1251("Автор"), ports::MessageIcon::kNone);
+  box.Show(base::Utf8ToCp1251(window::AboutText()), Cp1251(window::kAboutCaption), ports::MessageIcon::kNone);
 }
 
 void TLumtabra::Guarded(void (TLumtabra::*command)()) {
@@ -210,12 +176,15 @@ void TLumtabra::ShowPopupMenu(LPARAM where) {
 // The client area scrolls when it is smaller than the controls' extent; the
 // controls keep their places and sizes.
 void TLumtabra::UpdateScrollBars() {
-  RECT client;
-  GetClientRect(window_, &client);
-  const int extent[2] = {kExtentWidth, kExtentHeight};
-  const int page[2] = {client.right, client.bottom};
+  constexpr window::Size kExtent = window::Extent();
+  const int extent[2] = {kExtent.width, kExtent.height};
   const int bars[2] = {SB_HORZ, SB_VERT};
   for (int i = 0; i < 2; ++i) {
+    // Measured for each bar: the first one, appearing, takes room from the
+    // client area (its WM_SIZE comes back here before this call goes on).
+    RECT client;
+    GetClientRect(window_, &client);
+    const int page[2] = {client.right, client.bottom};
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;

@@ -16,14 +16,7 @@
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_regional_settings.h"
 #include "table/ttable.h"
-
-namespace ports {
-class ShellOpen;
-}
-
-// Stands for the manifest that asks for common controls 6.0: the resource is in
-// the program file, and there is nothing to do at run time.
-struct TXPManifest {};
+#include "window/window_ports.h"
 
 // A single-line edit with its caption label 3 pixels above it.
 struct TLabeledEdit {
@@ -54,7 +47,6 @@ class TLumtabra {
   HWND Button3 = nullptr;
   HWND BitBtn1 = nullptr;
   std::array<TLabeledEdit, 15> LE;  // LE[0] is LE1
-  TXPManifest XPManifest1;
   HMENU PopupMenu1 = nullptr;
   static constexpr UINT N1 = 200;
 
@@ -65,14 +57,8 @@ class TLumtabra {
   void BitBtn1Click();  // exit
   void N1Click();       // about
 
-  // What the commands talk to; tests put scripted ones here. Null keeps the
-  // window's own.
-  struct Ports {
-    ports::FileDialog* open_dialog = nullptr;
-    ports::FileDialog* save_dialog = nullptr;
-    ports::MessageBox* box = nullptr;
-    ports::ShellOpen* shell = nullptr;
-  };
+  // What the commands talk to: the window's own where an entry is null.
+  using Ports = window::Ports;
   void SetPorts(const Ports& ports) { ports_ = ports; }
 
   // Runs a command as a click would: what it throws is shown by the error display.
@@ -98,6 +84,3 @@ class TLumtabra {
   std::unique_ptr<ports::ShellOpen> shell_;
   Ports ports_;
 };
-
-// The one main window, as the commands' owner windows and the tests find it.
-extern TLumtabra* Lumtabra;

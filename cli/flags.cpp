@@ -2,8 +2,10 @@
 
 #include <array>
 #include <filesystem>
+#include <iterator>
 
 #include "cli/settings_file.h"
+#include "page/settings_table.h"
 
 namespace cli {
 namespace {
@@ -11,55 +13,126 @@ namespace {
 // More threads than this only wait on the disk and each other.
 constexpr std::size_t kMaxJobs = 256;
 
-const std::vector<FlagDef> kFlags = {
-    {"output", 'o', "PATH", FlagAction::kOutput, 0,
-     "the page (one TABLE) or a folder (several, or a PATH ending in \"/\", made when missing); \"-\" writes "
-     "to standard output; without it each page goes beside its table, the extension replaced by \".html\""},
-    {"sort", 's', "LIST", FlagAction::kEdit, 13, "the sort field list: field names joined by \";\""},
-    {"keywords", 0, "TEXT", FlagAction::kEdit, 0, "the page's key words"},
-    {"author", 0, "TEXT", FlagAction::kEdit, 11, "the page's author"},
-    {"title", 0, "TEXT", FlagAction::kEdit, 1, "the page's title"},
-    {"page-color", 0, "TEXT", FlagAction::kEdit, 4, "the page's colour"},
-    {"text-color", 0, "TEXT", FlagAction::kEdit, 14, "the colour of the page's text"},
-    {"page-background", 0, "TEXT", FlagAction::kEdit, 12, "the page's background picture"},
-    {"heading", 0, "TEXT", FlagAction::kEdit, 2, "the heading above the table"},
-    {"border", 0, "TEXT", FlagAction::kEdit, 5, "the size of the table's border"},
-    {"border-color", 0, "TEXT", FlagAction::kEdit, 6, "the colour of the table's border"},
-    {"width", 0, "TEXT", FlagAction::kEdit, 10, "the table's width"},
-    {"cellpadding", 0, "TEXT", FlagAction::kEdit, 8, "the distance from a cell's text to its border"},
-    {"cellspacing", 0, "TEXT", FlagAction::kEdit, 9, "the distance between cells"},
-    {"align", 0, "TEXT", FlagAction::kEdit, 7, "the table's alignment"},
-    {"table-background", 0, "TEXT", FlagAction::kEdit, 3, "the table's background picture"},
+// The flags besides the fifteen settings, which come between "output" and
+// "settings".
+const FlagDef kOutput = {"output",
+                         'o',
+                         "PATH",
+                         FlagAction::kOutput,
+                         0,
+                         "the page (one TABLE) or a folder (several, or a PATH ending in \"/\", made when "
+                         "missing); \"-\" writes to standard output; without it each page goes beside its "
+                         "table, the extension replaced by \".html\"",
+                         R"(Where the page goes: a file for one
+.IR TABLE ,
+a folder for several (each page keeps its table's name).
+A
+.I PATH
+ending in
+.B /
+always names a folder, which is made, with its parents, when it is missing;
+any other folder must exist.
+.B \-
+writes to standard output.
+Without this option each page goes beside its table, the extension replaced by
+.BR .html .)"};
+
+const FlagDef kAfterSettings[] = {
     {"settings", 0, "FILE", FlagAction::kSettings, 0,
      "read the settings above from FILE, one \"name = value\" a line, the name being the option's long name "
-     "(title, sort, ...); a line starting with \"#\" is a comment; an option given on the command line wins"},
+     "(title, sort, ...); a line starting with \"#\" is a comment; an option given on the command line wins",
+     R"(Read the settings above from
+.IR FILE :
+one
+.RI \(dq name " = " value \(dq
+a line, the name being the option's long name
+.RB ( title ,
+.BR sort ,
+.BR page\-color ,
+\&...).
+A line whose first non-blank character is
+.B #
+is a comment; a
+.B #
+inside a value is part of it, so colours may be written
+.BR #FF0000 .
+A file that is valid UTF-8 is read as UTF-8, any other in the locale's
+encoding.
+An option given on the command line wins over the file.)"},
     {"encoding", 0, "NAME", FlagAction::kEncoding, 0,
      "the page's encoding: windows-1251 (the default) or utf-8, which the page then declares",
+     R"(The page's encoding:
+.B windows\-1251
+(the default) or
+.BR utf\-8 ,
+which the page then declares in its
+.B charset
+instead.)",
      "windows-1251 utf-8"},
     {"escape", 0, nullptr, FlagAction::kEscape, 0,
      "write <, >, & and \" in field names and cells as &lt; &gt; &amp; &quot;, for tables whose texts are "
      "not "
-     "trusted (the settings go in as given)"},
+     "trusted (the settings go in as given)",
+     R"(Write
+.BR < ,
+.BR > ,
+.B &
+and
+.B \(dq
+in field names and cells as
+.BR &lt; ,
+.BR &gt; ,
+.B &amp;
+and
+.BR &quot; ,
+for tables whose texts are not trusted.
+The settings go in as given.
+Without this option the texts go in exactly as the table holds them.)"},
     {"jobs", 'j', "N", FlagAction::kJobs, 0,
-     "convert N tables at once (default: one per processor core); messages keep the order of the tables"},
+     "convert N tables at once (default: one per processor core); messages keep the order of the tables",
+     R"(Convert
+.I N
+tables at once, from 1 to 256 (default: one per processor core).
+Each table's messages stay whole and come in the order of the tables.
+Fewer are converted at once when the limit on open files leaves no room for
+.IR N ;
+the soft limit is first raised as far as the hard one.)"},
     {"info", 0, nullptr, FlagAction::kInfo, 0,
      "print each table's fields (name and class), indexes (name, fields, options) and record count "
-     "instead of writing a page"},
-    {"help", 'h', nullptr, FlagAction::kHelp, 0, "print this help and end"},
+     "instead of writing a page",
+     R"(Print each table's fields (name and class), indexes (name, fields, options)
+and record count instead of writing a page.
+It cannot be combined with
+.BR \-\-output .)"},
+    {"help", 'h', nullptr, FlagAction::kHelp, 0, "print this help and end",
+     "Print the list of options and end."},
     {"version", 0, nullptr, FlagAction::kVersion, 0, "print the version and end"},
     {"completion", 0, "SHELL", FlagAction::kCompletion, 0, "print the completion script for SHELL and end",
+     R"(Print the completion script for
+.I SHELL
+.RB ( bash
+only) and end.)",
      "bash"},
 };
 
+std::vector<FlagDef> MakeFlags() {
+  std::vector<FlagDef> flags = {kOutput};
+  for (const page::Setting& s : page::kSettings) {
+    flags.push_back({s.option, s.short_option, s.value_name, FlagAction::kEdit, s.edit, s.help, s.manual});
+  }
+  flags.insert(flags.end(), std::begin(kAfterSettings), std::end(kAfterSettings));
+  return flags;
+}
+
 const FlagDef* FindLong(const std::string& name) {
-  for (const auto& f : kFlags) {
+  for (const auto& f : Flags()) {
     if (name == f.long_name) return &f;
   }
   return nullptr;
 }
 
 const FlagDef* FindShort(char name) {
-  for (const auto& f : kFlags) {
+  for (const auto& f : Flags()) {
     if (f.short_name != 0 && f.short_name == name) return &f;
   }
   return nullptr;
@@ -116,12 +189,10 @@ std::string NotOneLine(const std::string& value) {
   return "";
 }
 
-const FlagDef* FindSetting(const std::string& long_name) {
-  const FlagDef* flag = FindLong(long_name);
-  return flag != nullptr && flag->action == FlagAction::kEdit ? flag : nullptr;
+const std::vector<FlagDef>& Flags() {
+  static const std::vector<FlagDef> flags = MakeFlags();
+  return flags;
 }
-
-const std::vector<FlagDef>& Flags() { return kFlags; }
 
 RawArgs SplitArgs(const std::vector<std::string>& args) {
   RawArgs raw;
@@ -253,7 +324,7 @@ std::string HelpText() {
       "\nOptions:\n";
   constexpr std::size_t kIndent = 32;
   constexpr std::size_t kWidth = 79;
-  for (const auto& f : kFlags) {
+  for (const auto& f : Flags()) {
     std::string line = "  ";
     line += f.short_name != 0 ? std::string("-") + f.short_name + ", " : std::string("    ");
     line += Spelling(f);

@@ -34,13 +34,13 @@ struct FlagDef {
   FlagAction action;
   std::size_t edit;  // for kEdit: the edit's index (0 is LE1)
   const char* help;
+  const char* manual = nullptr;  // the man page's paragraph (roff); nullptr: the help text as a sentence
   const char* values = nullptr;  // the words a value may be, blank-separated, for completion
 };
 
+// Every flag, in the order --help lists them; the fifteen settings' come from
+// page/settings_table.h.
 const std::vector<FlagDef>& Flags();
-
-// The flag of one of the fifteen settings by its long name, or nullptr.
-const FlagDef* FindSetting(const std::string& long_name);
 
 // Stage one: flags as given (the last of a repeated flag wins) and the tables.
 struct RawArgs {

@@ -7,6 +7,7 @@
 
 #include "base/cp1251.h"
 #include "cli/control_characters.h"
+#include "page/settings_table.h"
 
 namespace cli {
 namespace {
@@ -70,13 +71,13 @@ std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(
     const std::size_t eq = content.find('=');
     if (eq == std::string::npos) throw UsageError(where + "a setting is written \"name = value\"");
     const std::string name = Trimmed(content.substr(0, eq));
-    const FlagDef* flag = FindSetting(name);
-    if (flag == nullptr) throw UsageError(where + "'" + name + "' is not the name of a setting");
+    const page::Setting* setting = page::FindSetting(name);
+    if (setting == nullptr) throw UsageError(where + "'" + name + "' is not the name of a setting");
     const std::string value = Trimmed(content.substr(eq + 1));
     if (const std::string problem = NotOneLine(value); !problem.empty()) {
       throw UsageError(where + "'" + name + "' holds " + problem + "; a setting is one line of text");
     }
-    settings.emplace_back(flag->edit, utf8 ? base::Utf8ToCp1251(value) : to_cp1251(value));
+    settings.emplace_back(setting->edit, utf8 ? base::Utf8ToCp1251(value) : to_cp1251(value));
   }
   return settings;
 }

@@ -11,25 +11,37 @@ set(lumtabra_packaging ${CMAKE_CURRENT_LIST_DIR})
 # Man pages go in gzipped, as Debian wants them; -n keeps the name and time out
 # of the header so the package is the same from one build to the next.
 find_program(LUMTABRA_GZIP gzip)
+# OPTIONS_FROM names the program that prints the page's OPTIONS, which then
+# take the place of its line @LUMTABRA_OPTIONS@.
 function(lumtabra_man_page page)
+  cmake_parse_arguments(ARG "" "OPTIONS_FROM" "" ${ARGN})
   # The version in the page's footer is the project's.
   set(source ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page})
-  configure_file(${lumtabra_packaging}/${page} ${source} @ONLY)
+  if(ARG_OPTIONS_FROM)
+    add_custom_command(OUTPUT ${source}
+      COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${lumtabra_packaging}/${page} -DOUTPUT=${source}
+        -DOPTIONS_TOOL=$<TARGET_FILE:${ARG_OPTIONS_FROM}> -DPROJECT_VERSION=${PROJECT_VERSION}
+        -P ${lumtabra_packaging}/man_page.cmake
+      DEPENDS ${lumtabra_packaging}/${page} ${lumtabra_packaging}/man_page.cmake ${ARG_OPTIONS_FROM} VERBATIM)
+  else()
+    configure_file(${lumtabra_packaging}/${page} ${source} @ONLY)
+  endif()
+  string(REPLACE "." "_" target lumtabra_man_${page})
   if(LUMTABRA_GZIP)
     set(built ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page}.gz)
     add_custom_command(OUTPUT ${built}
       COMMAND ${LUMTABRA_GZIP} -9nc ${source} > ${built}
       DEPENDS ${source} VERBATIM)
-    string(REPLACE "." "_" target lumtabra_man_${page})
     add_custom_target(${target} ALL DEPENDS ${built})
     install(FILES ${built} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   else()
+    add_custom_target(${target} ALL DEPENDS ${source})
     install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endfunction()
 
 install(TARGETS lumtabra-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-lumtabra_man_page(lumtabra-cli.1)
+lumtabra_man_page(lumtabra-cli.1 OPTIONS_FROM lumtabra_man_options)
 # The completion script is the program's own, made from its flag table; bash
 # loads it from here the first time lumtabra-cli is completed.
 if(NOT CMAKE_CROSSCOMPILING)

@@ -8,23 +8,12 @@
 
 namespace page {
 
-PageSettings SettingsFromEdits(const EditTexts& e) {
-  PageSettings s;
-  s.Keywords = e[0];         // LE1
-  s.PageTitle = e[1];        // LE2
-  s.TableHeading = e[2];     // LE3
-  s.TableBackground = e[3];  // LE4
-  s.PageColor = e[4];        // LE5
-  s.BorderSize = e[5];       // LE6
-  s.BorderColor = e[6];      // LE7
-  s.TableAlign = e[7];       // LE8
-  s.CellPadding = e[8];      // LE9
-  s.CellSpacing = e[9];      // LE10
-  s.TableWidth = e[10];      // LE11
-  s.Author = e[11];          // LE12
-  s.PageBackground = e[12];  // LE13
-  s.TextColor = e[14];       // LE15
-  return s;
+PageSettings SettingsFromEdits(const EditTexts& edits) {
+  PageSettings settings;
+  for (const Setting& s : kSettings) {
+    if (s.member != nullptr) settings.*s.member = edits[s.edit];
+  }
+  return settings;
 }
 
 namespace {

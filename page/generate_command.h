@@ -2,24 +2,18 @@
 // from its records and the page settings, asks where to save it and saves it.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "page/page_composer.h"
+#include "page/settings_table.h"
 #include "platform/ports/file_dialog.h"
 #include "platform/ports/regional_settings.h"
 #include "table/ttable.h"
 
 namespace page {
-
-// The texts of LE1..LE15 (index 0 is LE1), Windows-1251, exactly as typed.
-using EditTexts = std::array<std::string, 15>;
-
-// LE14 holds the sort field list; the others are page settings.
-inline constexpr std::size_t kSortEdit = 13;
 
 // What the command works on: the window's components and the regional settings.
 struct GenerateComponents {

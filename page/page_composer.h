@@ -12,26 +12,9 @@
 #include <vector>
 
 #include "page/page_encoding.h"
+#include "page/page_settings.h"
 
 namespace page {
-
-// Fourteen Windows-1251 texts, used verbatim, each possibly empty.
-struct PageSettings {
-  std::string Keywords;
-  std::string Author;
-  std::string PageTitle;
-  std::string PageColor;
-  std::string TextColor;
-  std::string PageBackground;
-  std::string TableHeading;
-  std::string BorderSize;
-  std::string BorderColor;
-  std::string TableWidth;
-  std::string CellPadding;
-  std::string CellSpacing;
-  std::string TableAlign;
-  std::string TableBackground;
-};
 
 // A forward-only source of the field names, then the records one by one, so the
 // generate command can feed the composer straight from an open table.

@@ -21,6 +21,7 @@ namespace {
 using testing_support::DbfBuilder;
 using testing_support::ReadFile;
 using testing_support::RecordingBox;
+using testing_support::RecordingShell;
 using testing_support::ScratchDir;
 using testing_support::ScriptedDialog;
 using testing_support::TestApplication;
@@ -31,12 +32,6 @@ const std::string kCountText =
     "\xF0\xE0\xE2\xED\xEE ";
 const std::string kCountCaption = "\xCA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xE7\xE0\xEF\xE8\xF1\xE5\xE9";
 const std::string kClosed = "Table1: Cannot perform this operation on a closed dataset.";
-
-class RecordingShell : public ports::ShellOpen {
- public:
-  void Open(const std::string& path) override { opened.push_back(path); }
-  std::vector<std::string> opened;
-};
 
 class CommandsTest : public ::testing::Test {
  protected:

@@ -17,15 +17,10 @@ using testing_support::CorpusDir;
 using testing_support::NoCorpus;
 using testing_support::ReadFile;
 using testing_support::RecordingBox;
+using testing_support::RecordingShell;
 using testing_support::ScratchDir;
 using testing_support::ScriptedDialog;
 using testing_support::TestApplication;
-
-class NoShell : public ports::ShellOpen {
- public:
-  void Open(const std::string& path) override { opened = path; }
-  std::string opened;
-};
 
 std::size_t CountRows(const std::string& page) {
   std::size_t rows = 0;
@@ -57,7 +52,7 @@ TEST(CorpusWindow, PageRowsAgreeWithTheViewedCount) {
     ScriptedDialog open({table});
     ScriptedDialog save({dir.Path("page.html")});
     RecordingBox boxes, errors;
-    NoShell shell;
+    RecordingShell shell;
     TestApplication().SetErrorBox(&errors);
     TLumtabra form;
     form.SetPorts({.open_dialog = &open, .save_dialog = &save, .box = &boxes, .shell = &shell});
@@ -72,7 +67,7 @@ TEST(CorpusWindow, PageRowsAgreeWithTheViewedCount) {
     ASSERT_GE(rows, 1u) << "no header row";
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, count_text + std::to_string(rows - 1));
-    EXPECT_EQ(shell.opened, dir.Path("page.html"));
+    EXPECT_EQ(shell.opened, std::vector<std::string>{dir.Path("page.html")});
   }
   if (ran == 0) GTEST_SKIP() << "none of the tables is in the corpus";
   EXPECT_EQ(ran, static_cast<int>(std::size(tables)));

@@ -26,14 +26,12 @@ using reliability::Bytes;
 using reliability::TableFiles;
 using testing_support::ReadFile;
 using testing_support::RecordingBox;
+using testing_support::RecordingShell;
 using testing_support::ScratchDir;
 using testing_support::ScriptedDialog;
 using testing_support::TestApplication;
 
-constexpr const char* kHeader = "Corrupt table/index header.";
-constexpr const char* kFile = "Corrupt file - other than header.";
-constexpr const char* kIndex = "Corrupt index.";
-constexpr const char* kStale = "Index is out of date.";
+using namespace reliability::messages;
 
 // "Число записей в таблице равно " in Windows-1251.
 const std::string kCountText =
@@ -47,12 +45,6 @@ void Put32(Bytes& b, std::size_t at, uint32_t v) {
 std::function<void(TableFiles&)> Cut(const std::string& file, std::size_t size) {
   return [file, size](TableFiles& t) { t.files.at(file).resize(size); };
 }
-
-class NoShell : public ports::ShellOpen {
- public:
-  void Open(const std::string& path) override { opened.push_back(path); }
-  std::vector<std::string> opened;
-};
 
 struct Case {
   const char* what;
@@ -107,7 +99,7 @@ struct Window {
   ScriptedDialog open;
   ScriptedDialog save;
   RecordingBox boxes, errors;
-  NoShell shell;
+  RecordingShell shell;
   TLumtabra form;
   const std::array<app::LabeledEdit*, 15> edits = form.Edits();
 };

@@ -1,16 +1,14 @@
 // The application object the window tests share (one per process, as in the
-// program), and a message box that records instead of showing.
+// program), and the ports that record instead of showing.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <ostream>
-#include <string>
-#include <vector>
 
 #include "app/lumtabra_application.h"
-#include "platform/ports/message_box.h"
+#include "tests/support/recording_ports.h"
 
 namespace testing_support {
 
@@ -38,20 +36,6 @@ inline app::LumtabraApplication& TestApplication() {
   }();
   return *application;
 }
-
-struct ShownBox {
-  std::string text;
-  std::string caption;
-  ports::MessageIcon icon;
-};
-
-class RecordingBox : public ports::MessageBox {
- public:
-  void Show(const std::string& text, const std::string& caption, ports::MessageIcon icon) override {
-    shown.push_back({text, caption, icon});
-  }
-  std::vector<ShownBox> shown;
-};
 
 }  // namespace testing_support
 

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# The hand-written man pages render without a warning, and lumtabra-cli's page
-# lists exactly the options that "lumtabra-cli --help" lists.
+# The man pages, as the build makes them, render without a warning, and
+# lumtabra-cli's page lists exactly the options that "lumtabra-cli --help"
+# lists, each with its short spelling where it has one.
 source "$(dirname "$0")/packaging_lib.sh"
 
 command -v groff >/dev/null || skip "groff is missing"
-for page in "$source"/packaging/*.1; do
+cli_page=$build/packaging/lumtabra-cli.1
+[ -f "$cli_page" ] || fail "$cli_page was not made by the build"
+for page in "$build"/packaging/*.1; do
   warnings=$(groff -k -Tutf8 -man -ww -z "$page" 2>&1)
   [ -z "$warnings" ] || fail "$page: $warnings"
+  if grep -q '@[A-Z_]*@' "$page"; then fail "$page still holds a template's @NAME@"; fi
 done
 
 # Options as the help prints them ("-o, --output PATH") and as the page's
 # OPTIONS section tags them (".BR \-o \", \" \-\-output ...").
 from_help=$("$build/bin/lumtabra-cli" --help | grep -E '^ +(-[a-zA-Z], )?--' |
   grep -oE -- '--[a-z][a-z0-9-]*' | sort -u)
-from_page=$(sed -n '/^\.SH OPTIONS/,/^\.SH /{/^\.TP/{n;p}}' "$source/packaging/lumtabra-cli.1" |
+from_page=$(sed -n '/^\.SH OPTIONS/,/^\.SH /{/^\.TP/{n;p}}' "$cli_page" |
   sed 's/\\-/-/g' | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u)
 [ -n "$from_help" ] || fail "no options read from lumtabra-cli --help"
 if [ "$from_help" != "$from_page" ]; then
@@ -22,7 +26,7 @@ if [ "$from_help" != "$from_page" ]; then
 fi
 # Short spellings too: each "-x, --long" of the help is ".BR \-x ", " \-\-long" in the page.
 while read -r short long; do
-  grep -qF -- ".BR $short \", \" $long" "$source/packaging/lumtabra-cli.1" ||
+  grep -qF -- ".BR $short \", \" $long" "$cli_page" ||
     fail "the man page does not give $short with $long"
 done < <("$build/bin/lumtabra-cli" --help | sed -nE 's/^ +(-[a-zA-Z]), (--[a-z0-9-]+).*/\1 \2/p' |
   sed 's/-/\\-/g')

@@ -22,10 +22,7 @@ using reliability::RunRoad;
 using reliability::TableFiles;
 using testing_support::ScratchDir;
 
-constexpr const char* kHeader = "Corrupt table/index header.";
-constexpr const char* kFile = "Corrupt file - other than header.";
-constexpr const char* kIndex = "Corrupt index.";
-constexpr const char* kStale = "Index is out of date.";
+using namespace reliability::messages;
 
 void Put16(Bytes& b, std::size_t at, uint32_t v) {
   b.at(at) = static_cast<unsigned char>(v);

@@ -24,6 +24,14 @@ namespace reliability {
 
 using Bytes = std::vector<unsigned char>;
 
+// The first lines of the engine's messages for damaged files, as a user reads them.
+namespace messages {
+inline constexpr const char* kHeader = "Corrupt table/index header.";
+inline constexpr const char* kFile = "Corrupt file - other than header.";
+inline constexpr const char* kIndex = "Corrupt index.";
+inline constexpr const char* kStale = "Index is out of date.";
+}  // namespace messages
+
 // A table and its companions, by file name; `table` names the one to open.
 struct TableFiles {
   std::string table;

@@ -14,29 +14,15 @@
 #include "base/exception.h"
 #include "platform/ports/shell_open.h"
 #include "tests/support/dbf_builder.h"
+#include "tests/support/recording_ports.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_dialog.h"
 
 namespace {
 
-struct Shown {
-  std::string text, caption;
-  ports::MessageIcon icon;
-};
-
-class RecordingBox : public ports::MessageBox {
- public:
-  void Show(const std::string& text, const std::string& caption, ports::MessageIcon icon) override {
-    shown.push_back({text, caption, icon});
-  }
-  std::vector<Shown> shown;
-};
-
-class RecordingShell : public ports::ShellOpen {
- public:
-  void Open(const std::string& path) override { opened.push_back(path); }
-  std::vector<std::string> opened;
-};
+using testing_support::RecordingBox;
+using testing_support::RecordingShell;
+using testing_support::ShownBox;
 
 std::string Text(HWND window) {
   char buffer[512];
@@ -133,6 +119,33 @@ TEST_F(WindowTest, TabRunsThroughTheButtonsThenTheEditsByNumber) {
   EXPECT_EQ(GetNextDlgTabItem(window->Handle(), window->Button1, TRUE), window->LE[14].edit);
 }
 
+// Smaller than the controls' extent, the window scrolls over it; scrolled to
+// its far corner, the last button and the last row of controls meet the
+// client area's edges, and every control keeps its size.
+TEST_F(WindowTest, ASmallWindowScrollsOverTheControlsExtent) {
+  // Shown: a hidden window has nothing on the screen to scroll.
+  ShowWindow(window->Handle(), SW_SHOWNOACTIVATE);
+  SetWindowPos(window->Handle(), nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const std::pair<int, int> ranges[] = {{SB_HORZ, 417}, {SB_VERT, 345}};
+  for (const auto& [bar, extent] : ranges) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE;
+    ASSERT_TRUE(GetScrollInfo(window->Handle(), bar, &si));
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax + 1, extent) << (bar == SB_HORZ ? "across" : "down");
+  }
+  SendMessageA(window->Handle(), WM_HSCROLL, SB_RIGHT, 0);
+  SendMessageA(window->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  RECT client;
+  GetClientRect(window->Handle(), &client);
+  EXPECT_EQ(InClient(window->Button2).right, client.right);
+  EXPECT_EQ(InClient(window->Button3).bottom, client.bottom);
+  const RECT b = InClient(window->Button1);
+  EXPECT_EQ(b.right - b.left, 105);
+  EXPECT_EQ(b.bottom - b.top, 25);
+}
+
 TEST_F(WindowTest, ClearAllEmptiesEveryEditAndNothingElse) {
   for (const TLabeledEdit& e : window->LE) SetWindowTextA(e.edit, "x");
   save.FileName = "C:\\page.html";
@@ -150,7 +163,7 @@ TEST_F(WindowTest, ErrorsReachTheErrorBoxWithTheFullStopAndTheTitle) {
   ASSERT_EQ(errors.shown.size(), 2u);
   EXPECT_EQ(errors.shown[0].text, "Table1: Cannot perform this operation on a closed dataset.");
   EXPECT_EQ(errors.shown[1].text, "Table1: Missing TableName property.");
-  for (const Shown& s : errors.shown) {
+  for (const ShownBox& s : errors.shown) {
     EXPECT_EQ(s.caption, "Lumtabra");
     EXPECT_EQ(s.icon, ports::MessageIcon::kError);
   }
