@@ -34,6 +34,8 @@ PACKAGES=(
   acl
   # looking at the window
   xvfb xauth x11-utils openbox
+  # pictures of the window, and comparing two of them
+  imagemagick
   # the tests of the scripts and the documents run in a clone of the tree
   git
   # the view command opens the saved page through the desktop's opener
