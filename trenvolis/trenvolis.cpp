@@ -2,8 +2,9 @@
 
 #if defined(_WIN32)
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses without including it.
+#include <shellapi.h>
 
 void ShellExec(const char* path) {
   if (path == nullptr || *path == '\0') return;
