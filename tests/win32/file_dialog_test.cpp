@@ -1,8 +1,9 @@
 // The common file dialogs as the generate command uses them, answered by a
 // second thread that types into the dialog and presses its buttons.
-#include <dlgs.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, whose types it uses without including it.
+#include <dlgs.h>
 
 #include <atomic>
 #include <string>
