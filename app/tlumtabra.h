@@ -16,7 +16,7 @@
 #include "app/qt_file_dialog.h"
 #include "app/qt_message_box.h"
 #include "app/trenvolis_shell_open.h"
-#include "platform/posix/posix_regional_settings.h"
+#include "platform/process_regional_settings.h"
 #include "table/ttable.h"
 
 class QScrollArea;
@@ -128,7 +128,7 @@ class TLumtabra : public QWidget {
   QWidget* client_;
   app::QtMessageBox qt_box_;
   app::TrenvolisShellOpen trenvolis_;
-  platform::PosixRegionalSettings locale_;
+  platform::ProcessRegionalSettings locale_;
   Ports ports_;
 
   // The client size asked for and the frame it was computed from, while the

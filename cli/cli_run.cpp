@@ -27,7 +27,7 @@
 #include "cli/utf8_page_stream.h"
 #include "page/generate_command.h"
 #include "page/page_file_common.h"
-#include "platform/posix/posix_regional_settings.h"
+#include "platform/process_regional_settings.h"
 
 #ifndef LUMTABRA_VERSION
 #define LUMTABRA_VERSION "0"
@@ -104,7 +104,7 @@ class SharedRegional : public ports::RegionalSettingsSource {
 
  private:
   mutable std::mutex mutex_;
-  platform::PosixRegionalSettings locale_;
+  platform::ProcessRegionalSettings locale_;
 };
 
 // Makes the folder the pages go to, with its parents, when it is missing;
