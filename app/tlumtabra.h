@@ -15,8 +15,8 @@
 #include "app/lumtabra_application.h"
 #include "app/qt_file_dialog.h"
 #include "app/qt_message_box.h"
-#include "app/trenvolis_shell_open.h"
 #include "platform/process_regional_settings.h"
+#include "platform/trenvolis/trenvolis_shell_open.h"
 #include "table/ttable.h"
 
 class QScrollArea;
@@ -127,7 +127,7 @@ class TLumtabra : public QWidget {
   QScrollArea* scroller_;
   QWidget* client_;
   app::QtMessageBox qt_box_;
-  app::TrenvolisShellOpen trenvolis_;
+  platform::TrenvolisShellOpen trenvolis_;
   platform::ProcessRegionalSettings locale_;
   Ports ports_;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/trenvolis_shell_open.h"
 #include "base/cp1251.h"
 #include "page/generate_command.h"
+#include "platform/trenvolis/trenvolis_shell_open.h"
 #include "view/view_command.h"
 
 #if !defined(LUMTABRA_BUILD_DATE) || !defined(LUMTABRA_VERSION)
@@ -91,7 +91,7 @@ TLumtabra::TLumtabra(app::Application& application) : application_(application) 
   SaveDialog1 = std::make_unique<platform::Win32FileDialog>(
       platform::Win32FileDialog::Kind::kSave, platform::kSaveFilter, "html", application.Handle(), window_);
   box_ = std::make_unique<platform::Win32MessageBox>(window_, window_);
-  shell_ = std::make_unique<app::TrenvolisShellOpen>();
+  shell_ = std::make_unique<platform::TrenvolisShellOpen>();
 
   PopupMenu1 = CreatePopupMenu();
   AppendMenuA(PopupMenu1, MF_STRING, N1, Cp1251("О...").c_str());
