@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/value.h"
+#include "table/value.h"
 
 namespace page::display {
 
-void AppendBcd(const engine::Decimal& value, std::string_view decimal_separator, std::string& out);
+void AppendBcd(const table::Decimal& value, std::string_view decimal_separator, std::string& out);
 
 }  // namespace page::display

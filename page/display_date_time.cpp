@@ -26,7 +26,7 @@ void PutTwoDigits(unsigned n, bool pad, CellBuffer& out) {
   out.Put(static_cast<char>('0' + n % 10));
 }
 
-void PutStep(const DateStep& step, std::string_view pattern, const engine::Date& date,
+void PutStep(const DateStep& step, std::string_view pattern, const table::Date& date,
              std::string_view separator, CellBuffer& out) {
   switch (step.kind) {
     case DateStep::kLiteral: out.Put(pattern.substr(step.offset, step.length)); return;
@@ -54,7 +54,7 @@ char* WriteTwoDigits(unsigned n, bool pad, char* p) {
   return p;
 }
 
-char* WriteStep(const DateStep& step, std::string_view pattern, const engine::Date& date,
+char* WriteStep(const DateStep& step, std::string_view pattern, const table::Date& date,
                 std::string_view separator, char* p) {
   switch (step.kind) {
     case DateStep::kLiteral:
@@ -144,7 +144,7 @@ DatePattern::DatePattern(const ports::RegionalSettings& regional)
   for (const DateStep& step : steps_) longest_ += StepRoom(step, separator_);
 }
 
-void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& text) {
+void AppendDate(const table::Date& date, const DatePattern& pattern, std::string& text) {
   if (pattern.longest_ <= kDirectRoom) {
     char buf[kDirectRoom];
     char* p = buf;
@@ -157,7 +157,7 @@ void AppendDate(const engine::Date& date, const DatePattern& pattern, std::strin
   for (const DateStep& step : pattern.steps_) PutStep(step, pattern.pattern_, date, pattern.separator_, out);
 }
 
-void AppendDate(const engine::Date& date, const ports::RegionalSettings& regional, std::string& text) {
+void AppendDate(const table::Date& date, const ports::RegionalSettings& regional, std::string& text) {
   CellBuffer out(text);
   const std::string_view pattern = regional.short_date_format;
   const std::string_view separator = OneChar(regional.date_separator);
@@ -204,13 +204,13 @@ void AppendTimeUnlessMidnight(uint32_t milliseconds, const ports::RegionalSettin
 
 }  // namespace
 
-void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const ports::RegionalSettings& regional,
+void AppendTimestamp(const table::Date& date, uint32_t milliseconds, const ports::RegionalSettings& regional,
                      std::string& out) {
   AppendDate(date, regional, out);
   AppendTimeUnlessMidnight(milliseconds, regional, out);
 }
 
-void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const DatePattern& pattern,
+void AppendTimestamp(const table::Date& date, uint32_t milliseconds, const DatePattern& pattern,
                      const ports::RegionalSettings& regional, std::string& out) {
   AppendDate(date, pattern, out);
   AppendTimeUnlessMidnight(milliseconds, regional, out);
