@@ -26,7 +26,7 @@
 #include "cli/terminal_text.h"
 #include "cli/utf8_page_stream.h"
 #include "page/generate_command.h"
-#include "page/page_file_common.h"
+#include "platform/page_file/page_file_common.h"
 #include "platform/process_regional_settings.h"
 
 #ifndef LUMTABRA_VERSION
@@ -118,7 +118,7 @@ std::optional<base::Exception> MakeFolder(const std::string& folder) {
   std::error_code ignored;
   const std::string full = std::filesystem::absolute(folder, ignored).string();
   return base::Exception("Cannot create folder \"" + base::Utf8ToCp1251(full) + "\". " +
-                             page::page_file::TrimmedSystemText(base::Utf8ToCp1251(ec.message())),
+                             platform::page_file::TrimmedSystemText(base::Utf8ToCp1251(ec.message())),
                          {full});
 }
 

@@ -116,6 +116,10 @@ lumtabra_layer(lumtabra_view
 lumtabra_layer(lumtabra_platform
   REACHES platform/process_regional_settings.h platform/ports/regional_settings.h base/cp1251.h
   NEVER table/ttable.h page/page_composer.h cli/flags.h)
+lumtabra_layer(lumtabra_page_file
+  REACHES base/full_path.h base/exception.h
+  NEVER table/ttable.h page/page_composer.h cli/flags.h)
+lumtabra_layer(lumtabra_page_composer REACHES platform/page_file/page_file.h)
 lumtabra_layer(lumtabra_shell_open
   REACHES platform/ports/shell_open.h trenvolis/trenvolis.h
   NEVER table/ttable.h page/page_composer.h)

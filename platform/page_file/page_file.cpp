@@ -1,4 +1,4 @@
-#include "page/page_file.h"
+#include "platform/page_file/page_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,10 +16,11 @@
 
 #include "base/cp1251.h"
 #include "base/exception.h"
-#include "page/page_file_common.h"
-#include "page/page_temporaries.h"
+#include "base/full_path.h"
+#include "platform/page_file/page_file_common.h"
+#include "platform/page_file/page_temporaries.h"
 
-namespace page {
+namespace platform {
 namespace fs = std::filesystem;
 namespace {
 
@@ -32,13 +33,6 @@ constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-std::string FullPath(const std::string& path) {
-  std::error_code ec;
-  const fs::path full = fs::absolute(path, ec);
-  if (ec) return path;
-  return full.lexically_normal().string();
-}
-
 // The system's text for an error, as a message ends it: Windows-1251, without
 // trailing blanks, control characters and full stops.
 std::string SystemText(int errnum) {
@@ -46,7 +40,7 @@ std::string SystemText(int errnum) {
 }
 
 base::EFCreateError CreateError(const std::string& path, const std::string& reason) {
-  const std::string full = FullPath(path);
+  const std::string full = base::FullPath(path);
   return page_file::CreateError(base::Utf8ToCp1251(full), reason, {full});
 }
 
@@ -55,7 +49,7 @@ base::EFCreateError CreateError(const std::string& path, int errnum) {
 }
 
 base::EWriteError WriteError(const std::string& path, int errnum) {
-  const std::string full = FullPath(path);
+  const std::string full = base::FullPath(path);
   return page_file::WriteError(base::Utf8ToCp1251(full), SystemText(errnum), {full});
 }
 
@@ -322,4 +316,4 @@ void RefuseTableFiles(const std::string& path, const std::vector<std::string>& t
   }
 }
 
-}  // namespace page
+}  // namespace platform

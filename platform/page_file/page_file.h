@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace page {
+namespace platform {
 
 class PageFile {
  public:
@@ -63,4 +63,4 @@ class PageFile {
 // beside the file (the engine finds a table's files whatever their case).
 void RefuseTableFiles(const std::string& path, const std::vector<std::string>& table_files);
 
-}  // namespace page
+}  // namespace platform

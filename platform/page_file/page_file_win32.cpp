@@ -8,26 +8,16 @@
 #include <random>
 
 #include "base/exception.h"
-#include "page/page_file.h"
-#include "page/page_file_common.h"
-#include "page/page_temporaries.h"
+#include "base/full_path.h"
+#include "platform/page_file/page_file.h"
+#include "platform/page_file/page_file_common.h"
+#include "platform/page_file/page_temporaries.h"
 
-namespace page {
+namespace platform {
 namespace {
 
 // The largest single _write(); its count is an unsigned int.
 constexpr std::size_t kMaxWrite = std::size_t{1} << 30;
-
-// Paths are the system's ANSI code page throughout, so they go into messages as
-// they are; a full path stays as it was given.
-std::string FullPath(const std::string& path) {
-  const bool drive = path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-  if (drive || path.rfind("\\\\", 0) == 0) return path;
-  char buffer[MAX_PATH * 4];
-  const DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-  if (n == 0 || n >= sizeof buffer) return path;
-  return std::string(buffer, n);
-}
 
 // The system's text for an error, as a message ends it: Windows-1251, without
 // trailing blanks, control characters and full stops.
@@ -49,12 +39,14 @@ std::string SystemText(DWORD error) {
   return page_file::TrimmedSystemText(std::move(text));
 }
 
+// Paths are the system's ANSI code page throughout, so they go into messages as
+// they are.
 base::EFCreateError CreateError(const std::string& path, DWORD error) {
-  return page_file::CreateError(FullPath(path), SystemText(error));
+  return page_file::CreateError(base::FullPath(path), SystemText(error));
 }
 
 base::EWriteError WriteError(const std::string& path, DWORD error) {
-  return page_file::WriteError(FullPath(path), SystemText(error));
+  return page_file::WriteError(base::FullPath(path), SystemText(error));
 }
 
 // The system's error behind a failed CRT call on a descriptor, once
@@ -213,9 +205,9 @@ void RefuseTableFiles(const std::string& path, const std::vector<std::string>& t
     BY_HANDLE_FILE_INFORMATION info{};
     if (FileId(file, info) && info.dwVolumeSerialNumber == page.dwVolumeSerialNumber &&
         info.nFileIndexHigh == page.nFileIndexHigh && info.nFileIndexLow == page.nFileIndexLow) {
-      throw page_file::CreateError(FullPath(path), page_file::kTableFileReason);
+      throw page_file::CreateError(base::FullPath(path), page_file::kTableFileReason);
     }
   }
 }
 
-}  // namespace page
+}  // namespace platform
