@@ -70,6 +70,8 @@ function(lumtabra_layer target)
         COMMAND ${CMAKE_CXX_COMPILER} ${lumtabra_layer_flags}
           "-I$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;-I>" ${probe}
         COMMAND_EXPAND_LISTS)
+      # The compiler's own words, untranslated, for the NEVER cases to read.
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "LC_ALL=C")
       if(kind STREQUAL "NEVER")
         string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" escaped "${header}")
         # GCC: "x.h: No such file or directory"; clang: "'x.h' file not found".
@@ -119,7 +121,7 @@ lumtabra_layer(lumtabra_platform
 lumtabra_layer(lumtabra_page_file
   REACHES base/full_path.h base/exception.h
   NEVER table/ttable.h page/page_composer.h cli/flags.h)
-lumtabra_layer(lumtabra_page_composer REACHES platform/page_file/page_file.h)
+lumtabra_layer(lumtabra_page_composer REACHES platform/page_file/page_file.h NEVER platform/page_file/page_file_os.h)
 lumtabra_layer(lumtabra_shell_open
   REACHES platform/ports/shell_open.h trenvolis/trenvolis.h
   NEVER table/ttable.h page/page_composer.h)
