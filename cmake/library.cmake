@@ -74,8 +74,8 @@ endfunction()
 
 # A library of the current folder:
 #   lumtabra_library(name
-#     GLOBS ...            its sources (a folder's main.cpp is its program's, never
-#                          a library's)
+#     GLOBS ...            its sources (a folder's main.cpp and *_main.cpp are its
+#                          programs', never a library's)
 #     [HEADERS ...]        its headers, by default the GLOBS with .cpp read as .h
 #     [PUBLIC_HEADERS ...] when given, the only headers its users see (a reader's
 #                          insides stay its own); otherwise they see all of its
@@ -91,7 +91,7 @@ function(lumtabra_library name)
   cmake_parse_arguments(ARG "REST;INTERFACE;SHARED" ""
     "GLOBS;HEADERS;PUBLIC_HEADERS;PRIVATE_HEADERS;LINKS;PUBLIC_LINKS" ${ARGN})
   _lumtabra_glob(sources ${ARG_GLOBS})
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "(/|_)main\\.cpp$")
   if(NOT ARG_HEADERS)
     list(TRANSFORM ARG_GLOBS REPLACE "\\.cpp$" ".h" OUTPUT_VARIABLE ARG_HEADERS)
   endif()
@@ -133,7 +133,7 @@ endfunction()
 function(_lumtabra_take_rest name root)
   get_property(claimed DIRECTORY PROPERTY LUMTABRA_CLAIMED)
   _lumtabra_glob(files "*.cpp" "*.h")
-  list(FILTER files EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER files EXCLUDE REGEX "(/|_)main\\.cpp$")
   if(claimed)
     list(REMOVE_ITEM files ${claimed})
   endif()
