@@ -13,7 +13,9 @@
 function(lumtabra_platform_sources var)
   set(kept)
   foreach(f IN LISTS ${var})
-    if(WIN32)
+    if(NOT f MATCHES "\\.cpp$")
+      # Headers listed among the sources (for Qt's moc) go along.
+    elseif(WIN32)
       string(REGEX REPLACE "\\.cpp$" "_win32.cpp" twin "${f}")
       if(f MATCHES "_posix\\.cpp$" OR (NOT f MATCHES "_win32\\.cpp$" AND EXISTS "${twin}"))
         continue()
