@@ -5,7 +5,8 @@
 # core tests, a smoke test of lumtabra.exe and a byte-for-byte comparison of
 # the corpus pages with the Linux ones under Wine (tests/win32/).
 # LUMTABRA_BUILD_DIR, LUMTABRA_SANITIZE_BUILD_DIR and LUMTABRA_WIN32_BUILD_DIR
-# choose the build folders.
+# choose the build folders; LUMTABRA_WERROR=1 builds all of them with warnings
+# as errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -32,7 +33,7 @@ fi
 (cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" ${args[@]+"${args[@]}"})
 
 if [ "$sanitize" -eq 1 ]; then
-  LUMTABRA_BUILD_DIR="$sanitize_dir" LUMTABRA_CMAKE_ARGS="-DLUMTABRA_SANITIZE=ON" scripts/setup.sh
+  LUMTABRA_BUILD_DIR="$sanitize_dir" LUMTABRA_CMAKE_ARGS="${LUMTABRA_CMAKE_ARGS:-} -DLUMTABRA_SANITIZE=ON" scripts/setup.sh
   # Any report fails its test: ASan and UBSan stop the program, LeakSanitizer
   # ends it with an error. Only system libraries' leaks are suppressed; they are
   # told apart by full stacks.

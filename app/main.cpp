@@ -6,13 +6,13 @@
 #include "app/lumtabra_application.h"
 #include "app/tlumtabra.h"
 #include "base/standard_descriptors.h"
-#include "page/page_temporaries.h"
+#include "platform/page_file/page_temporaries.h"
 
 int main(int argc, char* argv[]) {
   base::OpenClosedStandardDescriptors();
   // Ctrl-C in the terminal that started the window, a logout, a kill: a page
   // being written leaves no temporary file behind.
-  page::temporaries::RemoveOnFatalSignals();
+  platform::temporaries::RemoveOnFatalSignals();
   // Numbers, dates and currency on the page follow the user's regional settings.
   std::setlocale(LC_ALL, "");
   // Without a display there is no window: say so, and what to do, rather than

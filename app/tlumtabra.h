@@ -15,8 +15,8 @@
 #include "app/lumtabra_application.h"
 #include "app/qt_file_dialog.h"
 #include "app/qt_message_box.h"
-#include "app/trenvolis_shell_open.h"
-#include "platform/posix/posix_regional_settings.h"
+#include "platform/process_regional_settings.h"
+#include "platform/trenvolis/trenvolis_shell_open.h"
 #include "table/ttable.h"
 #include "window/window_ports.h"
 
@@ -110,8 +110,8 @@ class TLumtabra : public QWidget {
   QScrollArea* scroller_;
   QWidget* client_;
   app::QtMessageBox qt_box_;
-  app::TrenvolisShellOpen trenvolis_;
-  platform::PosixRegionalSettings locale_;
+  platform::TrenvolisShellOpen trenvolis_;
+  platform::ProcessRegionalSettings locale_;
   Ports ports_;
 
   // The client size asked for and the frame it was computed from, while the

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/trenvolis_shell_open.h"
 #include "base/cp1251.h"
 #include "page/generate_command.h"
 #include "page/settings_table.h"
+#include "platform/trenvolis/trenvolis_shell_open.h"
 #include "view/view_command.h"
 #include "window/about.h"
 #include "window/window_design.h"
@@ -54,7 +54,7 @@ TLumtabra::TLumtabra(app::Application& application) : application_(application) 
   SaveDialog1 = std::make_unique<platform::Win32FileDialog>(
       platform::Win32FileDialog::Kind::kSave, platform::kSaveFilter, "html", application.Handle(), window_);
   box_ = std::make_unique<platform::Win32MessageBox>(window_, window_);
-  shell_ = std::make_unique<app::TrenvolisShellOpen>();
+  shell_ = std::make_unique<platform::TrenvolisShellOpen>();
 
   PopupMenu1 = CreatePopupMenu();
   AppendMenuA(PopupMenu1, MF_STRING, N1, Cp1251(window::kAboutItem).c_str());

@@ -27,8 +27,8 @@
 #include "cli/terminal_text.h"
 #include "cli/utf8_page_stream.h"
 #include "page/generate_command.h"
-#include "page/page_file_common.h"
-#include "platform/posix/posix_regional_settings.h"
+#include "platform/page_file/page_file_common.h"
+#include "platform/process_regional_settings.h"
 
 #ifndef LUMTABRA_VERSION
 #define LUMTABRA_VERSION "0"
@@ -105,7 +105,7 @@ class SharedRegional : public ports::RegionalSettingsSource {
 
  private:
   mutable std::mutex mutex_;
-  platform::PosixRegionalSettings locale_;
+  platform::ProcessRegionalSettings locale_;
 };
 
 // Makes the folder the pages go to, with its parents, when it is missing;
@@ -119,7 +119,7 @@ std::optional<base::Exception> MakeFolder(const std::string& folder) {
   std::error_code ignored;
   const std::string full = std::filesystem::absolute(folder, ignored).string();
   return base::Exception("Cannot create folder \"" + base::Utf8ToCp1251(full) + "\". " +
-                             page::page_file::TrimmedSystemText(base::Utf8ToCp1251(ec.message())),
+                             platform::page_file::TrimmedSystemText(base::Utf8ToCp1251(ec.message())),
                          {full});
 }
 

@@ -6,7 +6,7 @@
 #include "base/standard_descriptors.h"
 #include "cli/cli_run.h"
 #include "cli/open_files.h"
-#include "page/page_temporaries.h"
+#include "platform/page_file/page_temporaries.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
   // Before anything opens a file, which would take a closed standard number.
   base::OpenClosedStandardDescriptors();
   // Ctrl-C, a hang-up or a kill leaves no temporary page behind.
-  page::temporaries::RemoveOnFatalSignals();
+  platform::temporaries::RemoveOnFatalSignals();
   // As many tables at once as -j asks, where the hard limit has room for them.
   cli::RaiseOpenFileLimit();
   // Regional settings, argument texts and messages all follow the user's locale.

@@ -5,7 +5,7 @@
 namespace cli {
 namespace {
 
-std::string OptionsText(const engine::IndexOptions& o) {
+std::string OptionsText(const table::IndexOptions& o) {
   std::string text;
   const auto add = [&text](bool on, const char* name) {
     if (!on) return;

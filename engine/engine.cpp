@@ -1,13 +1,6 @@
 #include "engine/engine.h"
 
-#if defined(_WIN32)
-#include <cstdlib>
-#else
-#include <unistd.h>
-#endif
-
-#include <filesystem>
-
+#include "base/full_path.h"
 #include "engine/dbase/dbase_table.h"
 #include "engine/io/byte_source.h"
 #include "engine/io/sibling_files.h"
@@ -16,28 +9,6 @@
 
 namespace engine {
 namespace {
-
-// Reports name the table by its full path.
-std::string FullPath(const std::string& path) {
-  if (path.empty()) return path;
-#if defined(_WIN32)
-  // A full path is named as it was given; a relative one is completed by the
-  // CRT, which knows drive letters, either slash and the ANSI code page.
-  const bool drive = path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-  if (drive || path.rfind("\\\\", 0) == 0) return path;
-  char buffer[4096];
-  if (_fullpath(buffer, path.c_str(), sizeof buffer) == nullptr) return path;
-  return buffer;
-#else
-  std::string full = path;
-  if (path.front() != '/') {
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer) == nullptr) return path;
-    full = std::string(buffer) + "/" + path;
-  }
-  return std::filesystem::path(full).lexically_normal().string();
-#endif
-}
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
@@ -77,7 +48,7 @@ bool FoxProBeside(const io::SiblingFiles& siblings) {
 }  // namespace
 
 OpenedTable Engine::Open(const std::string& path, TableKind kind) const {
-  const std::string full = FullPath(path);
+  const std::string full = base::FullPath(path);
   auto data = io::MapFile(full, true);
   auto siblings = io::DirectorySiblings(full);
   OpenedTable opened;
@@ -101,7 +72,7 @@ std::unique_ptr<TableSource> Engine::OpenTable(const std::string& path, TableKin
 }
 
 std::vector<std::string> TableFiles(const std::string& table_path, TableKind kind) {
-  const std::string full = FullPath(table_path);
+  const std::string full = base::FullPath(table_path);
   return FilesOf(full, kind, *io::DirectorySiblings(full));
 }
 

@@ -13,7 +13,7 @@ constexpr uint64_t kMaxWhole = 1'000'000'000'000'000;
 
 // The value's magnitude in ten-thousandths; false when it does not fit or a
 // digit that matters is not a decimal digit.
-bool ToTenThousandths(const engine::Decimal& d, uint64_t& count) {
+bool ToTenThousandths(const table::Decimal& d, uint64_t& count) {
   const int digits = std::min<int>(d.count, static_cast<int>(d.digits.size()));
   const int whole_digits = digits - d.scale;  // may be negative: implied zeros after the point
   uint64_t whole = 0;
@@ -44,7 +44,7 @@ bool ToTenThousandths(const engine::Decimal& d, uint64_t& count) {
 
 }  // namespace
 
-void AppendBcd(const engine::Decimal& value, std::string_view decimal_separator, std::string& out) {
+void AppendBcd(const table::Decimal& value, std::string_view decimal_separator, std::string& out) {
   uint64_t count = 0;
   if (!ToTenThousandths(value, count)) {
     AppendBcdOverflow(out);

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/value.h"
+#include "table/value.h"
 
 namespace page::display {
 
-void AppendBcd(const engine::Decimal& value, std::string_view decimal_separator, std::string& out);
+void AppendBcd(const table::Decimal& value, std::string_view decimal_separator, std::string& out);
 
 // The text of a value that does not fit, or that the engine could not read.
 void AppendBcdOverflow(std::string& out);

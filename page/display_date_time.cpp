@@ -27,7 +27,7 @@ char* WriteTwoDigits(unsigned n, bool pad, char* p) {
   return p;
 }
 
-char* WriteStep(const DateStep& step, std::string_view pattern, const engine::Date& date,
+char* WriteStep(const DateStep& step, std::string_view pattern, const table::Date& date,
                 std::string_view separator, char* p) {
   switch (step.kind) {
     case DateStep::kLiteral:
@@ -117,7 +117,7 @@ DatePattern::DatePattern(const ports::RegionalSettings& regional)
   for (const DateStep& step : steps_) longest_ += StepRoom(step, separator_);
 }
 
-void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& text) {
+void AppendDate(const table::Date& date, const DatePattern& pattern, std::string& text) {
   // The text goes into room on the stack, or for a pattern too long for that
   // in place behind the text.
   char buf[kDirectRoom];
@@ -125,7 +125,7 @@ void AppendDate(const engine::Date& date, const DatePattern& pattern, std::strin
   if (!on_stack) text.resize(text.size() + pattern.longest_);
   char* p = on_stack ? buf : text.data() + text.size() - pattern.longest_;
   // Held here, so that no write through `p` makes them read again.
-  const engine::Date day = date;
+  const table::Date day = date;
   const std::string_view source = pattern.pattern_;
   const std::string_view separator = pattern.separator_;
   for (const DateStep& step : pattern.steps_) p = WriteStep(step, source, day, separator, p);
@@ -161,7 +161,7 @@ void AppendTime(uint32_t milliseconds, const ports::RegionalSettings& regional, 
   }
 }
 
-void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const DatePattern& pattern,
+void AppendTimestamp(const table::Date& date, uint32_t milliseconds, const DatePattern& pattern,
                      const ports::RegionalSettings& regional, std::string& out) {
   AppendDate(date, pattern, out);
   if (milliseconds % kMsPerDay < 1000) return;

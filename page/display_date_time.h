@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/value.h"
 #include "platform/ports/regional_settings.h"
+#include "table/value.h"
 
 namespace page::display {
 
@@ -40,20 +40,20 @@ class DatePattern {
   explicit DatePattern(const ports::RegionalSettings& regional);
 
  private:
-  friend void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& out);
+  friend void AppendDate(const table::Date& date, const DatePattern& pattern, std::string& out);
   std::string pattern_;
   std::string separator_;
   std::vector<DateStep> steps_;
   std::size_t longest_ = 0;  // the longest text the steps can write
 };
 
-void AppendDate(const engine::Date& date, const DatePattern& pattern, std::string& out);
+void AppendDate(const table::Date& date, const DatePattern& pattern, std::string& out);
 
 // Milliseconds of the day; they never show.
 void AppendTime(uint32_t milliseconds, const ports::RegionalSettings& regional, std::string& out);
 
 // The date, then one blank and the time unless the time is 00:00:00.
-void AppendTimestamp(const engine::Date& date, uint32_t milliseconds, const DatePattern& pattern,
+void AppendTimestamp(const table::Date& date, uint32_t milliseconds, const DatePattern& pattern,
                      const ports::RegionalSettings& regional, std::string& out);
 
 }  // namespace page::display

@@ -11,8 +11,8 @@ struct KindTexts {
 constexpr KindTexts kBytes{"(Bytes)", "(BYTES)"};
 constexpr KindTexts kVarBytes{"(VarBytes)", "(VARBYTES)"};
 
-KindTexts BlobTexts(engine::BlobSubtype subtype) {
-  using engine::BlobSubtype;
+KindTexts BlobTexts(table::BlobSubtype subtype) {
+  using table::BlobSubtype;
   switch (subtype) {
     case BlobSubtype::kMemo: return {"(Memo)", "(MEMO)"};
     case BlobSubtype::kGraphic: return {"(Graphic)", "(GRAPHIC)"};

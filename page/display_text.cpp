@@ -15,7 +15,7 @@ namespace page {
 namespace {
 
 using table::FieldClass;
-using ValueType = engine::ValueType;
+using ValueType = table::ValueType;
 
 void AppendInteger(int64_t n, std::string& out) {
   char buf[24];

@@ -4,7 +4,7 @@
 
 #include "base/exception.h"
 #include "page/generate_table_view.h"
-#include "page/page_file.h"
+#include "platform/page_file/page_file.h"
 
 namespace page {
 
@@ -28,7 +28,7 @@ class PageFileStream : public PageStream {
   void Commit() override { file_.Commit(); }
 
  private:
-  PageFile file_;
+  platform::PageFile file_;
 };
 
 // The steps before composing, shared by both roads. Returns the regional
@@ -47,7 +47,7 @@ ports::RegionalSettings PrepareTable(GenerateComponents& c, const EditTexts& edi
 // The page must never take the place of the table it is made from, nor of
 // any of its memo, index or blob files.
 void RefuseTableFiles(const GenerateComponents& c, const std::string& path) {
-  page::RefuseTableFiles(path, c.Table1.TableFiles());
+  platform::RefuseTableFiles(path, c.Table1.TableFiles());
 }
 
 // A page too large to hold fails like any other error, with a message the

@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "page/page_file.h"
+#include "platform/page_file/page_file.h"
 
 namespace page {
 
@@ -124,7 +124,7 @@ PageLines ComposePage(const PageSettings& settings, TableView& view) {
 }
 
 void SavePage(const PageLines& lines, const std::string& path) {
-  PageFile file(path);
+  platform::PageFile file(path);
   file.Write(lines.bytes());
   file.Commit();
 }

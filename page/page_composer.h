@@ -92,7 +92,7 @@ void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines
 
 // Writes the page file at `path` (file system encoding), replacing an existing
 // file whole. Throws base::EFCreateError or base::EWriteError; on either the
-// former file at `path` is left exactly as it was (see page_file.h).
+// former file at `path` is left exactly as it was (see platform/page_file/page_file.h).
 void SavePage(const PageLines& lines, const std::string& path);
 
 }  // namespace page

@@ -16,8 +16,13 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$root/$gtest" >&2
   cmake --build "$build/googletest-build" --target install >&2
 fi
+# LUMTABRA_WERROR=1, as for the Linux build: warnings as errors.
+werror=()
+[ "${LUMTABRA_WERROR:-0}" != 0 ] && werror=(-DLUMTABRA_WERROR=ON)
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DLUMTABRA_GUI=OFF -DLUMTABRA_TESTS=ON -DGTest_DIR="$root/$gtest/lib/cmake/GTest" >&2
+    -DLUMTABRA_GUI=OFF -DLUMTABRA_TESTS=ON -DGTest_DIR="$root/$gtest/lib/cmake/GTest" ${werror[@]+"${werror[@]}"} >&2
+elif [ ${#werror[@]} -gt 0 ] && ! grep -qx 'LUMTABRA_WERROR:BOOL=ON' "$build/CMakeCache.txt"; then
+  cmake -S . -B "$build" "${werror[@]}" >&2
 fi
 cmake --build "$build" >&2

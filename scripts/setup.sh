@@ -7,7 +7,8 @@
 # not the tests. The build says nothing when there is nothing to build; when
 # there is, its output shows as it goes, and all of it when it fails.
 # LUMTABRA_BUILD_DIR names the build folder (a relative one is taken from the
-# repository's root).
+# repository's root), LUMTABRA_CMAKE_ARGS adds options to its first configure,
+# LUMTABRA_WERROR=1 builds with warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,6 +35,8 @@ PACKAGES=(
   acl
   # looking at the window
   xvfb xauth x11-utils openbox
+  # pictures of the window, and comparing two of them
+  imagemagick
   # the tests of the scripts and the documents run in a clone of the tree
   git
   # the view command opens the saved page through the desktop's opener
@@ -84,8 +87,14 @@ for loc in ru_RU.UTF-8 en_US.UTF-8; do
 done
 
 BUILD_DIR=${LUMTABRA_BUILD_DIR:-build}
+# LUMTABRA_WERROR=1 (as CI sets it) makes every warning an error, in a build
+# folder made before as well.
+werror=()
+[ "${LUMTABRA_WERROR:-0}" != 0 ] && werror=(-DLUMTABRA_WERROR=ON)
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LUMTABRA_CMAKE_ARGS:-} >&2
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LUMTABRA_CMAKE_ARGS:-} ${werror[@]+"${werror[@]}"} >&2
+elif [ ${#werror[@]} -gt 0 ] && ! grep -qx 'LUMTABRA_WERROR:BOOL=ON' "$BUILD_DIR/CMakeCache.txt"; then
+  cmake -S . -B "$BUILD_DIR" "${werror[@]}" >&2
 fi
 targets=()
 [ "$programs" -eq 1 ] && targets=(programs)

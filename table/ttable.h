@@ -12,11 +12,9 @@
 #include "base/exception.h"
 #include "engine/engine.h"
 #include "engine/table_source.h"
-#include "engine/value.h"
+#include "table/value.h"
 
 namespace table {
-
-using engine::Value;
 
 // Errors the component raises itself; the message is "<component name>: <text>".
 class EDatabaseError : public base::Exception {

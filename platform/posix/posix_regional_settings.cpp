@@ -9,6 +9,7 @@
 
 #include "base/cp1251.h"
 #include "platform/posix/posix_locale_mapping.h"
+#include "platform/process_regional_settings.h"
 
 namespace platform {
 namespace {
@@ -112,9 +113,9 @@ ports::RegionalSettings ReadCurrent() {
 
 }  // namespace
 
-ports::RegionalSettings PosixRegionalSettings::Read() const { return ReadCurrent(); }
+ports::RegionalSettings ProcessRegionalSettings::Read() const { return ReadCurrent(); }
 
-std::optional<ports::RegionalSettings> PosixRegionalSettings::ReadLocale(const char* name) {
+std::optional<ports::RegionalSettings> ReadPosixLocale(const char* name) {
   locale_t locale = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) return std::nullopt;
   // localeconv() and nl_langinfo() follow the thread's locale.

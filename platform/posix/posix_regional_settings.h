@@ -1,7 +1,8 @@
-// The regional settings from the process locale (set by setlocale(LC_ALL, "") at
-// start-up): LC_NUMERIC, LC_MONETARY and LC_TIME, read through localeconv() and
-// nl_langinfo() and converted from the locale's encoding to Windows-1251. The
-// mapping of each value is in posix_locale_mapping.h.
+// The regional settings of a POSIX locale: LC_NUMERIC, LC_MONETARY and
+// LC_TIME, read through localeconv() and nl_langinfo() and converted from the
+// locale's encoding to Windows-1251. The mapping of each value is in
+// posix_locale_mapping.h; ProcessRegionalSettings reads the process locale
+// the same way.
 #pragma once
 
 #include <optional>
@@ -10,14 +11,8 @@
 
 namespace platform {
 
-class PosixRegionalSettings : public ports::RegionalSettingsSource {
- public:
-  // The locale of the calling thread as it is now.
-  ports::RegionalSettings Read() const override;
-
-  // The settings of a locale by name ("ru_RU.UTF-8"), leaving the process locale
-  // alone; nullopt when the system has no such locale.
-  static std::optional<ports::RegionalSettings> ReadLocale(const char* name);
-};
+// The settings of a locale by name ("ru_RU.UTF-8"), leaving the process locale
+// alone; nullopt when the system has no such locale.
+std::optional<ports::RegionalSettings> ReadPosixLocale(const char* name);
 
 }  // namespace platform

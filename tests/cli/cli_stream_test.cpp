@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "page/generate_command.h"
-#include "platform/posix/posix_regional_settings.h"
+#include "platform/process_regional_settings.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/dbf_builder.h"
 #include "tests/support/scratch_dir.h"
@@ -42,7 +42,7 @@ class CliStreamTest : public ::testing::Test {
     table::TTable Table1;
     testing_support::ScriptedDialog open({dir.Path("t.dbf")});
     testing_support::ScriptedDialog save({out.Path("p.html")});
-    platform::PosixRegionalSettings regional;
+    platform::ProcessRegionalSettings regional;
     page::GenerateComponents c{Table1, open, save, regional};
     page::Button1Click(c, {});
     return out.Read("p.html");

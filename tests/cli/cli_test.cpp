@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "page/generate_command.h"
-#include "platform/posix/posix_regional_settings.h"
+#include "platform/process_regional_settings.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_dialog.h"
@@ -55,7 +55,7 @@ class CliTest : public ::testing::Test {
     table::TTable Table1;
     testing_support::ScriptedDialog open({dir.Path(table)});
     testing_support::ScriptedDialog save({out.Path("p.html")});
-    platform::PosixRegionalSettings regional;
+    platform::ProcessRegionalSettings regional;
     page::GenerateComponents c{Table1, open, save, regional};
     page::Button1Click(c, edits);
     return out.Read("p.html");

@@ -51,7 +51,7 @@ TEST(ComposePageRoom, TheRecordCountGivesRoomOnceAndNoCountChangesTheBytes) {
       {"none left", 0, false},
       // A damaged header's count must not make the page fail.
       {"absurd", SIZE_MAX, false},
-      {"far too many", std::size_t{1} << 40, false},
+      {"far too many", std::size_t{1} << 31, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include "platform/posix/posix_locale_mapping.h"
 #include "platform/posix/posix_regional_settings.h"
+#include "platform/process_regional_settings.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST(RegionalMapping, LongTimeFromTFmt) {
 
 // The locales the setup script generates; a machine without one skips it.
 TEST(PosixRegionalSettings, RussianLocale) {
-  const auto s = platform::PosixRegionalSettings::ReadLocale("ru_RU.UTF-8");
+  const auto s = platform::ReadPosixLocale("ru_RU.UTF-8");
   if (!s) GTEST_SKIP() << "no ru_RU.UTF-8 locale";
   EXPECT_EQ(s->decimal_separator, ",");
   EXPECT_EQ(s->thousands_separator, "\xA0");  // a no-break space of some width
@@ -174,7 +175,7 @@ TEST(PosixRegionalSettings, RussianLocale) {
 }
 
 TEST(PosixRegionalSettings, AmericanLocale) {
-  const auto s = platform::PosixRegionalSettings::ReadLocale("en_US.UTF-8");
+  const auto s = platform::ReadPosixLocale("en_US.UTF-8");
   if (!s) GTEST_SKIP() << "no en_US.UTF-8 locale";
   EXPECT_EQ(s->decimal_separator, ".");
   EXPECT_EQ(s->thousands_separator, ",");
@@ -196,7 +197,7 @@ TEST(PosixRegionalSettings, AmericanLocale) {
 // decimals and a four-digit year, the rest as the C locale states it.
 TEST(PosixRegionalSettings, CLocaleKeepsCentsAndCentury) {
   for (const char* name : {"C", "POSIX", "C.UTF-8"}) {
-    const auto s = platform::PosixRegionalSettings::ReadLocale(name);
+    const auto s = platform::ReadPosixLocale(name);
     ASSERT_TRUE(s) << name;
     EXPECT_EQ(s->decimal_separator, ".") << name;
     EXPECT_EQ(s->thousands_separator, ",") << name;
@@ -219,7 +220,7 @@ TEST(PosixRegionalSettings, CLocaleKeepsCentsAndCentury) {
 TEST(PosixRegionalSettings, ReadFollowsTheProcessLocale) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "no ru_RU.UTF-8 locale";
-  const platform::PosixRegionalSettings source;
+  const platform::ProcessRegionalSettings source;
   EXPECT_EQ(source.Read().decimal_separator, ",");
   std::setlocale(LC_ALL, "C");
   EXPECT_EQ(source.Read().decimal_separator, ".");

@@ -14,7 +14,7 @@
 
 #include "base/exception.h"
 #include "page/page_composer.h"
-#include "page/page_file.h"
+#include "platform/page_file/page_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -233,13 +233,13 @@ TEST(PageFile, StreamedChunksLandOnlyOnCommit) {
   ScratchDir dir;
   dir.Write("page.html", "former page");
   {
-    page::PageFile file(dir.Path("page.html"));
+    platform::PageFile file(dir.Path("page.html"));
     file.Write("abandoned");
   }
   EXPECT_EQ(dir.Read("page.html"), "former page");
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"page.html"});
 
-  page::PageFile file(dir.Path("page.html"));
+  platform::PageFile file(dir.Path("page.html"));
   file.Write("one ");
   file.Write("two");
   EXPECT_EQ(dir.Read("page.html"), "former page");
@@ -255,7 +255,7 @@ TEST(PageFile, ALargePageInManyPiecesLandsWhole) {
   dir.Write("page.html", "former page");
   std::string expected;
   {
-    page::PageFile file(dir.Path("page.html"));
+    platform::PageFile file(dir.Path("page.html"));
     for (int i = 0; i < 40; ++i) {
       const std::string piece(300 * 1024 + i, static_cast<char>('a' + i % 26));
       file.Write(piece);

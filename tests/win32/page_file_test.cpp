@@ -1,7 +1,7 @@
 // The page file on Windows: a new file beside the old one, moved over it with
 // MoveFileExA only once it is whole; a read-only page or a missing folder fails
 // with the message a user reads and costs nothing.
-#include "page/page_file.h"
+#include "platform/page_file/page_file.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -28,7 +28,7 @@ TEST(Win32PageFile, ReplacesTheFormerPageOnlyOnCommit) {
   dir.Write("page.html", std::string("old"));
   SetFileAttributesA(dir.Path("page.html").c_str(), FILE_ATTRIBUTE_HIDDEN);
   {
-    page::PageFile file(dir.Path("page.html"));
+    platform::PageFile file(dir.Path("page.html"));
     file.Write("new ");
     file.Write("page");
     EXPECT_EQ(dir.Read("page.html"), "old");
@@ -43,13 +43,13 @@ TEST(Win32PageFile, AnAbandonedPageLeavesTheFormerOneAndNoTrace) {
   ScratchDir dir;
   dir.Write("page.html", std::string("old"));
   {
-    page::PageFile file(dir.Path("page.html"));
+    platform::PageFile file(dir.Path("page.html"));
     file.Write("half");
   }
   EXPECT_EQ(dir.Read("page.html"), "old");
   EXPECT_EQ(FilesIn(dir), 1u);
   {
-    page::PageFile file(dir.Path("new.html"));
+    platform::PageFile file(dir.Path("new.html"));
     file.Write("half");
   }
   EXPECT_EQ(FilesIn(dir), 1u);
@@ -65,7 +65,7 @@ TEST(Win32PageFile, RefusalsNameTheFileAndTouchNothing) {
     SCOPED_TRACE(name);
     const std::string path = dir.Path(name);
     try {
-      page::PageFile file(path);
+      platform::PageFile file(path);
       ADD_FAILURE() << "no error";
     } catch (const base::EFCreateError& e) {
       const std::string start = "Cannot create file \"" + path + "\". ";
@@ -91,15 +91,15 @@ TEST(Win32PageFile, AFileOfTheTableIsRefusedUnderAnySpelling) {
   for (const std::string name : {"price.dbf", "sub\\..\\PRICE.DBF", "price.mdx", "link.html"}) {
     SCOPED_TRACE(name);
     try {
-      page::RefuseTableFiles(dir.Path(name), table_files);
+      platform::RefuseTableFiles(dir.Path(name), table_files);
       ADD_FAILURE() << "not refused";
     } catch (const base::EFCreateError& e) {
       EXPECT_EQ(e.message(),
                 "Cannot create file \"" + dir.Path(name) + "\". The file belongs to the table being read");
     }
   }
-  EXPECT_NO_THROW(page::RefuseTableFiles(dir.Path("other.html"), table_files));
-  EXPECT_NO_THROW(page::RefuseTableFiles(dir.Path("new.html"), table_files));
+  EXPECT_NO_THROW(platform::RefuseTableFiles(dir.Path("other.html"), table_files));
+  EXPECT_NO_THROW(platform::RefuseTableFiles(dir.Path("new.html"), table_files));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "app/trenvolis_shell_open.h"
+#include "platform/trenvolis/trenvolis_shell_open.h"
 
 #include "trenvolis/trenvolis.h"
 
-namespace app {
+namespace platform {
 
 void TrenvolisShellOpen::Open(const std::string& path) { ShellExec(path.c_str()); }
 
-}  // namespace app
+}  // namespace platform

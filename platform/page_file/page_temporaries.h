@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace page::temporaries {
+namespace platform::temporaries {
 
 // Runs `create`, which makes the file at `path` and returns its descriptor (or
 // -1 with errno set), and lists the file, in one step that no signal splits.
@@ -24,4 +24,4 @@ void Unlist(int slot) noexcept;
 // signal that was ignored at start stays ignored.
 void RemoveOnFatalSignals();
 
-}  // namespace page::temporaries
+}  // namespace platform::temporaries

@@ -3,11 +3,11 @@
 
 #include "platform/ports/shell_open.h"
 
-namespace app {
+namespace platform {
 
 class TrenvolisShellOpen : public ports::ShellOpen {
  public:
   void Open(const std::string& path) override;
 };
 
-}  // namespace app
+}  // namespace platform

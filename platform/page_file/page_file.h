@@ -5,12 +5,28 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-namespace page {
+namespace platform {
+namespace page_file {
+
+// What the page gets at Commit: the former file's, or a plain new file's.
+struct Kept {
+#if defined(_WIN32)
+  unsigned long attributes = 0;  // hidden, archive and the like
+#else
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<std::pair<std::string, std::string> > attributes;  // extended attributes, the ACL among them
+#endif
+};
+
+}  // namespace page_file
 
 class PageFile {
  public:
@@ -38,23 +54,15 @@ class PageFile {
   void Discard() noexcept;
 
   std::string path_;    // as given, for the messages
-  std::string target_;  // the file replaced: `path_` with symbolic links followed
+  std::string target_;  // the file replaced: on POSIX `path_` with symbolic links followed
   std::string temp_;    // the new file; empty when writing straight to `target_`
   int fd_ = -1;
   int listing_ = -1;  // the new file's place among the temporaries a signal removes
   bool committed_ = false;
-  bool replaces_ = false;     // a former file is there; its owner goes on
-  off_t written_ = 0;         // bytes in the new file
-  off_t writeback_from_ = 0;  // where the bytes not yet sent on to the disk begin
-#if defined(_WIN32)
-  unsigned long attributes_ = 0;  // the former file's, given to the new one
-#else
-  // What the page gets at Commit: the former file's, or a plain new file's.
-  mode_t mode_ = 0;
-  uid_t uid_ = 0;
-  gid_t gid_ = 0;
-  std::vector<std::pair<std::string, std::string> > attributes_;  // extended attributes, the ACL among them
-#endif
+  bool replaces_ = false;             // a former file is there; what it keeps goes on
+  std::uint64_t written_ = 0;         // bytes in the new file
+  std::uint64_t writeback_from_ = 0;  // where the bytes not yet sent on to the disk begin
+  page_file::Kept kept_;
 };
 
 // Throws the creation error for `path` when a page written there would replace
@@ -63,4 +71,4 @@ class PageFile {
 // beside the file (the engine finds a table's files whatever their case).
 void RefuseTableFiles(const std::string& path, const std::vector<std::string>& table_files);
 
-}  // namespace page
+}  // namespace platform

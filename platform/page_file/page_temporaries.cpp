@@ -1,4 +1,4 @@
-#include "page/page_temporaries.h"
+#include "platform/page_file/page_temporaries.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace page::temporaries {
+namespace platform::temporaries {
 namespace {
 
 // More pages than the command line writes at once; one more is written
@@ -171,4 +171,4 @@ void RemoveOnFatalSignals() {
 #endif
 }
 
-}  // namespace page::temporaries
+}  // namespace platform::temporaries

@@ -9,7 +9,7 @@
 
 #include "base/exception.h"
 
-namespace page::page_file {
+namespace platform::page_file {
 
 // The reason a creation error gives for a page that would replace the table,
 // or one of its memo, index or blob files, while it is read.
@@ -54,4 +54,4 @@ inline std::string TempName(const std::string& page_name, unsigned long pid, uns
   return "." + page_name.substr(0, kept) + tail;
 }
 
-}  // namespace page::page_file
+}  // namespace platform::page_file

@@ -19,8 +19,8 @@
 
 #include "base/exception.h"
 #include "page/page_composer.h"
-#include "page/page_file.h"
-#include "page/page_temporaries.h"
+#include "platform/page_file/page_file.h"
+#include "platform/page_file/page_temporaries.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -148,7 +148,7 @@ TEST(PageFileBits, TheNewFileIsPrivateWhileWrittenAndNamedForWhoWritesIt) {
       dir.Write("page.html", "former page");
       ::chmod(dir.Path("page.html").c_str(), 0644);
     }
-    page::PageFile file(dir.Path("page.html"));
+    platform::PageFile file(dir.Path("page.html"));
     file.Write("half");
     std::vector<std::string> temps = Entries(dir.path());
     std::erase(temps, "page.html");
@@ -223,9 +223,9 @@ TEST(PageFileSignals, AFatalSignalRemovesThePageBeingWrittenAndStillEndsTheProgr
     ASSERT_GE(child, 0);
     if (child == 0) {
       if (c.ignored_at_start) std::signal(c.sent, SIG_IGN);
-      page::temporaries::RemoveOnFatalSignals();
+      platform::temporaries::RemoveOnFatalSignals();
       try {
-        page::PageFile file(dir.Path("page.html"));
+        platform::PageFile file(dir.Path("page.html"));
         file.Write("half of a new page");
         if (::write(ready[1], "w", 1) != 1) ::_exit(2);
         for (;;) ::pause();

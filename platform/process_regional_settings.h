@@ -1,0 +1,17 @@
+// The regional settings of the running process, as the programs and the tests
+// take them: on POSIX systems the locale of the calling thread (the process
+// locale, set by setlocale(LC_ALL, "") at start-up; posix/posix_regional_settings.cpp),
+// on Windows the user's locale items (win32/win32_regional_settings.h).
+#pragma once
+
+#include "platform/ports/regional_settings.h"
+
+namespace platform {
+
+class ProcessRegionalSettings : public ports::RegionalSettingsSource {
+ public:
+  // The settings as they are now.
+  ports::RegionalSettings Read() const override;
+};
+
+}  // namespace platform
