@@ -12,7 +12,7 @@ set(LUMTABRA_LAYERS
   "engine/dbase/ base/* engine/* engine/bytes/* engine/io/*"
   "engine/paradox/ base/* engine/* engine/bytes/* engine/io/*"
   "engine/text/ base/* engine/* engine/bytes/* engine/io/*"
-  "table/ base/* engine/engine.h engine/engine_error.h engine/table_source.h engine/value.h"
+  "table/ base/* engine/engine.h engine/engine_error.h engine/open_options.h engine/table_source.h engine/value.h"
   "page/ base/* table/* platform/ports/* platform/page_file/*"
   "view/ base/* table/* platform/ports/*"
   "platform/ base/* platform/ports/*"

@@ -47,7 +47,7 @@ bool FoxProBeside(const io::SiblingFiles& siblings) {
 
 }  // namespace
 
-OpenedTable Engine::Open(const std::string& path, TableKind kind) const {
+OpenedTable Engine::Open(const std::string& path, TableKind kind, const OpenOptions& options) const {
   const std::string full = base::FullPath(path);
   auto data = io::MapFile(full, true);
   auto siblings = io::DirectorySiblings(full);
@@ -55,12 +55,14 @@ OpenedTable Engine::Open(const std::string& path, TableKind kind) const {
   opened.files = FilesOf(full, kind, *siblings);
   switch (kind) {
     case TableKind::kParadox:
-      opened.source = paradox::OpenParadoxTable(std::move(data), std::move(siblings));
+      opened.source = paradox::OpenParadoxTable(std::move(data), std::move(siblings), options);
       break;
-    case TableKind::kText: opened.source = text::OpenTextTable(std::move(data), std::move(siblings)); break;
+    case TableKind::kText:
+      opened.source = text::OpenTextTable(std::move(data), std::move(siblings), options);
+      break;
     case TableKind::kDbase: {
       const bool foxpro = FoxProBeside(*siblings);
-      opened.source = dbase::OpenDbaseTable(std::move(data), std::move(siblings), foxpro);
+      opened.source = dbase::OpenDbaseTable(std::move(data), std::move(siblings), foxpro, options);
       break;
     }
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine_error.h"
+#include "engine/open_options.h"
 #include "engine/table_source.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ class Engine {
   // files named all come from that one listing. Throws EngineError when the
   // table cannot be opened ("Table does not exist.", "Unknown table type.",
   // "Corrupt table/index header.", ...).
-  OpenedTable Open(const std::string& path, TableKind kind) const;
+  OpenedTable Open(const std::string& path, TableKind kind, const OpenOptions& options = {}) const;
   // The same, when only the table is wanted.
   std::unique_ptr<TableSource> OpenTable(const std::string& path, TableKind kind) const;
 };

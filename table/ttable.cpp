@@ -20,7 +20,9 @@ TTable::TTable(std::string name) : TTable(std::move(name), nullptr) {}
 
 TTable::TTable(std::string name, TableOpener opener) : name_(std::move(name)), opener_(std::move(opener)) {
   if (!opener_) {
-    opener_ = [this](const std::string& path, engine::TableKind kind) { return engine_.Open(path, kind); };
+    opener_ = [this](const std::string& path, engine::TableKind kind) {
+      return engine_.Open(path, kind, open_options_);
+    };
   }
 }
 

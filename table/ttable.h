@@ -101,6 +101,10 @@ class TTable {
   // The file opened; changes only when the new path differs.
   const std::string& TableName() const { return table_name_; }
   void SetTableName(const std::string& path);
+  // What the next openings are told beyond the path (the command line's
+  // choices); the defaults are the window's.
+  const engine::OpenOptions& OpenOptions() const { return open_options_; }
+  void SetOpenOptions(const engine::OpenOptions& options) { open_options_ = options; }
   // The files of the table that TableName names, as the engine finds them: the
   // table file, then its memo, index, blob and schema files. A page must never
   // replace any of them. An open table names those its opening found.
@@ -165,6 +169,7 @@ class TTable {
   TableOpener opener_;
   std::string table_name_;
   std::string index_field_names_;
+  engine::OpenOptions open_options_;
   engine::Engine engine_;
   std::unique_ptr<engine::TableSource> source_;
   std::vector<std::string> files_;  // the open table's

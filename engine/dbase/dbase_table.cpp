@@ -196,7 +196,8 @@ class DbaseTable : public TableSource {
 }  // namespace
 
 std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data,
-                                            std::unique_ptr<io::SiblingFiles> siblings, bool foxpro) {
+                                            std::unique_ptr<io::SiblingFiles> siblings, bool foxpro,
+                                            const OpenOptions&) {
   const bytes::ByteView view(data->bytes());
   DbfHeader header;
   try {

@@ -60,7 +60,8 @@ class ParadoxTable : public TableSource {
 }  // namespace
 
 std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> data,
-                                              std::unique_ptr<io::SiblingFiles> siblings) {
+                                              std::unique_ptr<io::SiblingFiles> siblings,
+                                              const OpenOptions&) {
   const std::string path = data->path();
   const bytes::ByteView file(data->bytes());
   Header header = ParseHeader(file, path, FileRole::kTable);

@@ -264,7 +264,7 @@ Value TextCursor::Get(std::size_t column) {
 }  // namespace
 
 std::unique_ptr<TableSource> OpenTextTable(std::unique_ptr<io::ByteSource> data,
-                                           std::unique_ptr<io::SiblingFiles> siblings) {
+                                           std::unique_ptr<io::SiblingFiles> siblings, const OpenOptions&) {
   auto schema_file = siblings->Open(".SCH");
   if (!schema_file) throw MissingSchema(ExpectedSchemaPath(data->path()), data->path());
   TextSchema schema = ParseSchema(schema_file->bytes(), schema_file->path());
