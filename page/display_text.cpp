@@ -6,6 +6,7 @@
 #include "page/display_bcd.h"
 #include "page/display_currency.h"
 #include "page/display_date_time.h"
+#include "page/display_html.h"
 #include "page/display_kind_name.h"
 #include "page/display_number.h"
 #include "page/display_regional.h"
@@ -39,11 +40,9 @@ double RealOf(const table::Value& v) {
   return v.type == ValueType::kInteger ? static_cast<double>(v.integer) : v.real;
 }
 
-}  // namespace
-
-// The rule of each class.
-void AppendDisplayText(const table::TField& field, const table::Value& value, const DisplaySettings& settings,
-                       std::string& out) {
+// The rule of each class, before any escaping.
+void AppendPlainText(const table::TField& field, const table::Value& value, const DisplaySettings& settings,
+                     std::string& out) {
   const ports::RegionalSettings& regional = settings.regional();
   const FieldClass c = field.field_class();
   if (display::ShowsKind(c)) {
@@ -63,11 +62,12 @@ void AppendDisplayText(const table::TField& field, const table::Value& value, co
     case FieldClass::TAutoIncField:
     case FieldClass::TLargeintField: AppendInteger(OfWidth(c, value.integer), out); return;
     case FieldClass::TFloatField:
-      display::AppendGeneralNumber(RealOf(value), display::OneChar(regional.decimal_separator), out);
+      display::AppendGeneralNumber(RealOf(value), display::OneChar(regional, regional.decimal_separator),
+                                   out);
       return;
     case FieldClass::TCurrencyField: display::AppendCurrency(RealOf(value), regional, out); return;
     case FieldClass::TBCDField:
-      display::AppendBcd(value.decimal, display::OneChar(regional.decimal_separator), out);
+      display::AppendBcd(value.decimal, display::OneChar(regional, regional.decimal_separator), out);
       return;
     case FieldClass::TBooleanField:
       // A logical arrives as such; a 16-bit number standing for one is true when not zero.
@@ -80,6 +80,21 @@ void AppendDisplayText(const table::TField& field, const table::Value& value, co
       return;
     default: return;
   }
+}
+
+}  // namespace
+
+void AppendDisplayText(const table::TField& field, const table::Value& value, const DisplaySettings& settings,
+                       std::string& out) {
+  // A memo read with its text (memo texts) shows the text, its lines the page's;
+  // it escapes itself, around the line breaks it makes.
+  if (value.type == ValueType::kText && display::ShowsKind(field.field_class())) {
+    display::AppendMemoText(value.text, settings.escape(), out);
+    return;
+  }
+  const std::size_t start = out.size();
+  AppendPlainText(field, value, settings, out);
+  if (settings.escape()) display::EscapeFrom(out, start);
 }
 
 void AppendFieldText(const table::TField& field, const DisplaySettings& settings, std::string& out) {

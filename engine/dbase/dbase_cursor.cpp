@@ -1,5 +1,7 @@
 // A forward cursor over a dBASE-family table: values decoded in place from the
-// mapped record, texts converted into one reused buffer per column.
+// mapped record, texts converted into one reused buffer per column. The
+// buffers and the place in the walk are the cursor's own; all else is the
+// table's, shared and only read.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -76,7 +78,13 @@ class DbaseCursor : public Cursor {
         const auto v = raw.empty() ? std::nullopt : LogicalValue(raw[0]);
         return v ? Value::Logical(*v) : Value::Null();
       }
-      case Decoding::kMemo: return t_->memo.HoldsData(ReadMemoPointer(raw)) ? Value::Data() : Value::Null();
+      case Decoding::kMemo: {
+        const MemoPointer pointer = ReadMemoPointer(raw);
+        if (t_->memo_texts && t_->columns[column].subtype == BlobSubtype::kMemo) {
+          return MemoText(column, f, pointer);
+        }
+        return t_->memo.HoldsData(pointer) ? Value::Data() : Value::Null();
+      }
       case Decoding::kVarBinary: return StoredLength(f, raw) > 0 ? Value::Data() : Value::Null();
       case Decoding::kLevel7Int: {
         const auto v = Level7Int(p);
@@ -118,13 +126,33 @@ class DbaseCursor : public Cursor {
     return std::min<std::size_t>(static_cast<unsigned char>(raw.back()), raw.size() - 1);
   }
 
+  // A memo's text, without the NULs and blanks after it; a memo whose block
+  // cannot be read keeps showing that it holds data.
+  Value MemoText(std::size_t column, const FieldDescriptor& f, const MemoPointer& pointer) {
+    const MemoBytes memo = t_->memo.Read(pointer);
+    switch (memo.kind) {
+      case MemoBytes::Kind::kNone: return Value::Null();
+      case MemoBytes::Kind::kOther: return Value::Data();
+      case MemoBytes::Kind::kUnread:
+        // A missing memo file was told of when the table opened.
+        if (t_->memo.present()) t_->memo_unread.store(true, std::memory_order_relaxed);
+        return Value::Data();
+      case MemoBytes::Kind::kText: break;
+    }
+    std::string_view text = memo.bytes;
+    while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.remove_suffix(1);
+    if (text.empty()) return Value::Null();
+    return Converted(column, f, text);
+  }
+
   Value Converted(std::size_t column, const FieldDescriptor& f, std::string_view text) {
-    // Visual FoxPro marks binary (NOCPTRANS) character fields with flag 0x04.
+    // Visual FoxPro marks binary (NOCPTRANS) character and memo fields with flag 0x04.
     const bool binary = t_->header.dialect == Dialect::kVisualFoxPro && (f.flags & 0x04);
-    if (binary || t_->converter.passes_through()) return Value::Text(text);
+    const base::CodePageConverter& converter = binary ? t_->binary_converter : t_->converter;
+    if (converter.passes_through()) return Value::Text(text);
     std::string& buffer = buffers_[column];
     buffer.clear();
-    t_->converter.Append(text, buffer);
+    converter.Append(text, buffer);
     return Value::Text(buffer);
   }
 

@@ -1,8 +1,10 @@
 // What an open Paradox table holds once its header is read: the mapped file, its
 // columns and chain, the code-page converter and the .mb file when there is one.
-// Cursors share it.
+// Cursors share it and only read it (but for the flag a walk raises when it
+// meets a memo whose text it cannot find), so they may walk on several threads.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "base/codepage.h"
 #include "engine/bytes/byte_view.h"
 #include "engine/io/byte_source.h"
+#include "engine/open_options.h"
 #include "engine/paradox/px_blocks.h"
 #include "engine/paradox/px_header.h"
 #include "engine/paradox/px_values.h"
@@ -18,7 +21,8 @@
 namespace engine::paradox {
 
 struct TableData {
-  explicit TableData(int code_page) : converter(code_page) {}
+  TableData(TextCodePage cp, const OpenOptions& options)
+      : code_page(cp), converter(cp.code_page, options.text_encoding), memo_texts(options.memo_texts) {}
 
   std::unique_ptr<io::ByteSource> source;
   bytes::ByteView file;
@@ -26,11 +30,18 @@ struct TableData {
   Header header;
   Chain chain;
   std::vector<Column> columns;
-  base::CodePageConverter converter;
+  TextCodePage code_page;
+  base::CodePageConverter converter;  // the table's texts into the opening's encoding
+  bool memo_texts = false;            // memo fields deliver their texts
   std::unique_ptr<io::ByteSource> mb_source;
   bytes::ByteView mb;
+  std::vector<std::string> warnings;  // what the opening read with care
+  // A walk met a formatted memo whose text it could not find.
+  mutable std::atomic<bool> memo_unread{false};
 
-  DecodeContext context() const { return {&converter, mb_source ? &mb : nullptr}; }
+  DecodeContext context() const {
+    return {&converter, mb_source ? &mb : nullptr, memo_texts ? &memo_unread : nullptr};
+  }
   // Throws FileChanged when the table or its .mb file was cut short while
   // being read: what was read since may be zeros.
   void CheckUnchanged() const {

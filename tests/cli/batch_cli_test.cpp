@@ -247,7 +247,8 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"-",
        "--output -o --sort -s --keywords --author --title --page-color --text-color --page-background "
        "--heading --border --border-color --width --cellpadding --cellspacing --align --table-background "
-       "--settings --encoding --escape --jobs -j --info --help -h --version --completion"},
+       "--settings --encoding --code-page --memo --escape --jobs -j --info --help -h --version --completion"},
+      {"--code-page ''", ""},
       {"--encoding u", "utf-8"},
       {"--encoding = w", "windows-1251"},
       {"--completion ''", "bash"},
