@@ -17,8 +17,9 @@ struct OpenOptions {
   // files give; 0 for the table's own.
   int code_page = 0;
   // Memo fields (dBASE M, Paradox memo and formatted memo, a text table's
-  // MEMO) deliver their text instead of only whether they hold data; nothing
-  // of a memo file's texts is read without it.
+  // MEMO) deliver their text instead of only whether they hold data: an empty
+  // one when they hold none, "holds data" when their text cannot be read.
+  // Nothing of a memo file's texts is read without it.
   bool memo_texts = false;
 };
 

@@ -51,7 +51,9 @@ class DbaseCursor : public Cursor {
   Value Get(std::size_t column) override {
     if (record_ == nullptr || column >= t_->columns.size()) return Value::Null();
     const FieldDescriptor& f = t_->header.fields[t_->field_of_column[column]];
-    if (f.null_bit >= 0 && NullFlag(f.null_bit)) return Value::Null();
+    const bool memo_text = t_->memo_texts && t_->columns[column].subtype == BlobSubtype::kMemo &&
+                           t_->columns[column].kind == ColumnKind::kBlob;
+    if (f.null_bit >= 0 && NullFlag(f.null_bit)) return memo_text ? Value::Text({}) : Value::Null();
     const unsigned char* p = record_ + f.offset;
     const std::string_view raw(reinterpret_cast<const char*>(p), static_cast<std::size_t>(f.length));
     switch (f.decoding) {
@@ -80,9 +82,7 @@ class DbaseCursor : public Cursor {
       }
       case Decoding::kMemo: {
         const MemoPointer pointer = ReadMemoPointer(raw);
-        if (t_->memo_texts && t_->columns[column].subtype == BlobSubtype::kMemo) {
-          return MemoText(column, f, pointer);
-        }
+        if (memo_text) return MemoText(column, f, pointer);
         return t_->memo.HoldsData(pointer) ? Value::Data() : Value::Null();
       }
       case Decoding::kVarBinary: return StoredLength(f, raw) > 0 ? Value::Data() : Value::Null();
@@ -126,12 +126,13 @@ class DbaseCursor : public Cursor {
     return std::min<std::size_t>(static_cast<unsigned char>(raw.back()), raw.size() - 1);
   }
 
-  // A memo's text, without the NULs and blanks after it; a memo whose block
-  // cannot be read keeps showing that it holds data.
+  // A memo's text, without the NULs and blanks after it, empty for a memo
+  // that holds none; a memo whose block cannot be read keeps showing that it
+  // holds data.
   Value MemoText(std::size_t column, const FieldDescriptor& f, const MemoPointer& pointer) {
     const MemoBytes memo = t_->memo.Read(pointer);
     switch (memo.kind) {
-      case MemoBytes::Kind::kNone: return Value::Null();
+      case MemoBytes::Kind::kNone: return Value::Text({});
       case MemoBytes::Kind::kOther: return Value::Data();
       case MemoBytes::Kind::kUnread:
         // A missing memo file was told of when the table opened.
@@ -141,7 +142,6 @@ class DbaseCursor : public Cursor {
     }
     std::string_view text = memo.bytes;
     while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.remove_suffix(1);
-    if (text.empty()) return Value::Null();
     return Converted(column, f, text);
   }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/cp1251.h"
 #include "engine/engine_error.h"
 #include "engine/paradox/px_cursor.h"
 #include "engine/paradox/px_errors.h"
@@ -51,14 +50,7 @@ class ParadoxTable : public TableSource {
     return static_cast<int64_t>(std::min<uint64_t>(h.records, capacity));
   }
 
-  std::vector<std::string> warnings() const override {
-    std::vector<std::string> all = data_->warnings;
-    if (data_->memo_unread.load(std::memory_order_relaxed)) {
-      all.push_back("the blob file " + base::Utf8ToCp1251(io::FileNameOf(data_->mb_source->path())) +
-                    " holds formatted memos whose text cannot be found: they show as \"(FMTMEMO)\"");
-    }
-    return all;
-  }
+  std::vector<std::string> warnings() const override { return data_->warnings; }
   TextCodePage text_code_page() const override { return data_->code_page; }
 
  private:

@@ -60,7 +60,7 @@ std::optional<std::span<const unsigned char>> FormattedMemoText(std::span<const 
   const uint32_t length = v.U32LE(4);
   if (sections == 0 || sections > kMostSections) return std::nullopt;
   const std::size_t at = 8 + 6 * std::size_t{sections - 1};
-  if (!v.Has(at, length)) return std::nullopt;
+  if (length == 0 || !v.Has(at, length) || v.U8(at + length - 1) != 0) return std::nullopt;
   return v.Span(at, length);
 }
 

@@ -32,7 +32,7 @@ std::optional<std::span<const unsigned char>> BlobIn(bytes::ByteView mb, const B
 
 // The text of a formatted memo's blob: the first of its sections (after a
 // count of sections, the text's length and a type and length for each other
-// section); nullopt when the blob has no such layout.
+// section), which ends in a NUL; nullopt when the blob has no such layout.
 std::optional<std::span<const unsigned char>> FormattedMemoText(std::span<const unsigned char> blob);
 
 }  // namespace engine::paradox

@@ -1,10 +1,8 @@
 // What an open Paradox table holds once its header is read: the mapped file, its
 // columns and chain, the code-page converter and the .mb file when there is one.
-// Cursors share it and only read it (but for the flag a walk raises when it
-// meets a memo whose text it cannot find), so they may walk on several threads.
+// Cursors share it and only read it, so they may walk on several threads.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,12 +34,8 @@ struct TableData {
   std::unique_ptr<io::ByteSource> mb_source;
   bytes::ByteView mb;
   std::vector<std::string> warnings;  // what the opening read with care
-  // A walk met a formatted memo whose text it could not find.
-  mutable std::atomic<bool> memo_unread{false};
 
-  DecodeContext context() const {
-    return {&converter, mb_source ? &mb : nullptr, memo_texts ? &memo_unread : nullptr};
-  }
+  DecodeContext context() const { return {&converter, mb_source ? &mb : nullptr, memo_texts}; }
   // Throws FileChanged when the table or its .mb file was cut short while
   // being read: what was read since may be zeros.
   void CheckUnchanged() const {

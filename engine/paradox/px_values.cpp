@@ -92,29 +92,23 @@ Value DecodeMemo(const FieldSpec& field, const BlobPointer& p, std::span<const u
   } else if (const auto in_mb = BlobIn(*context.mb, p)) {
     blob = *in_mb;
   } else {
-    return Value::Null();
+    return Value::Text({});  // a pointer that leads nowhere holds no data
   }
-  if (field.type == field_type::kFmtMemo) {
-    const auto text = FormattedMemoText(blob);
-    if (!text) {
-      context.memo_unread->store(true, std::memory_order_relaxed);
-      return Value::Data();
-    }
-    blob = *text;
-  }
+  // A formatted memo without the sections' layout (as other writers than
+  // Paradox store them) is text as it stands.
+  if (field.type == field_type::kFmtMemo) blob = FormattedMemoText(blob).value_or(blob);
   std::string_view text(reinterpret_cast<const char*>(blob.data()), blob.size());
   while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.remove_suffix(1);
-  if (text.empty()) return Value::Null();
   return Converted(text, context, buffer);
 }
 
 Value DecodeBlob(const FieldSpec& field, std::span<const unsigned char> raw, const DecodeContext& context,
                  std::string& buffer) {
   BlobPointer p;
+  const bool memo = (field.type == field_type::kMemo || field.type == field_type::kFmtMemo) && context.memo_texts;
   // A field too short for its pointer holds nothing we can find.
-  if (!ReadBlobPointer(raw, p) || p.length == 0) return Value::Null();
-  const bool memo = field.type == field_type::kMemo || field.type == field_type::kFmtMemo;
-  if (memo && context.memo_unread != nullptr) return DecodeMemo(field, p, raw, context, buffer);
+  if (!ReadBlobPointer(raw, p) || p.length == 0) return memo ? Value::Text({}) : Value::Null();
+  if (memo) return DecodeMemo(field, p, raw, context, buffer);
   if (context.mb == nullptr || InLeader(p)) return Value::Data();
   return ResolvesIn(*context.mb, p) ? Value::Data() : Value::Null();
 }

@@ -3,7 +3,6 @@
 // bit flipped so that they sort as raw bytes; all-zero bytes are blank (null).
 #pragma once
 
-#include <atomic>
 #include <span>
 #include <string>
 
@@ -22,9 +21,9 @@ Column ColumnOf(const FieldSpec& field, std::string name);
 struct DecodeContext {
   const base::CodePageConverter* converter = nullptr;
   const bytes::ByteView* mb = nullptr;  // the .mb file, or nullptr when there is none
-  // Set, memo and formatted memo fields deliver their texts, and a memo whose
-  // text cannot be found raises it; null, they tell only whether they hold data.
-  std::atomic<bool>* memo_unread = nullptr;
+  // Memo and formatted memo fields deliver their texts, not only whether they
+  // hold data.
+  bool memo_texts = false;
 };
 
 // Decodes `raw` (the field's bytes, `field.length` of them) as a value of the

@@ -230,10 +230,11 @@ Value TextCursor::Get(std::size_t column) {
   const FieldSpec& spec = table_.schema().fields[column];
   const RawField& raw = fields_[column];
   if (spec.type == FieldType::kChar || spec.type == FieldType::kMemo) {
-    std::string_view text = TrimTrailingSpaces(raw.text);
-    if (text.empty()) return Value::Null();
     // A memo is held in its line: its text is at hand.
-    if (spec.type == FieldType::kMemo && !table_.memo_texts()) return Value::Data();
+    const bool memo_text = spec.type == FieldType::kMemo && table_.memo_texts();
+    std::string_view text = TrimTrailingSpaces(raw.text);
+    if (text.empty()) return memo_text ? Value::Text({}) : Value::Null();
+    if (spec.type == FieldType::kMemo && !memo_text) return Value::Data();
     // A text longer than its declared width is cut there, as the field holds no more.
     if (text.size() > static_cast<std::size_t>(spec.width) && !raw.doubled_delimiters) {
       text = TrimTrailingSpaces(text.substr(0, static_cast<std::size_t>(spec.width)));
@@ -243,7 +244,7 @@ Value TextCursor::Get(std::size_t column) {
       value = TrimTrailingSpaces(
           FirstCharacters(value, static_cast<std::size_t>(spec.width), table_.converter().target()));
     }
-    return value.empty() ? Value::Null() : Value::Text(value);
+    return value.empty() && !memo_text ? Value::Null() : Value::Text(value);
   }
   const ColumnKind kind = table_.columns()[column].kind;
   switch (kind) {
