@@ -105,7 +105,8 @@ Value DecodeMemo(const FieldSpec& field, const BlobPointer& p, std::span<const u
 Value DecodeBlob(const FieldSpec& field, std::span<const unsigned char> raw, const DecodeContext& context,
                  std::string& buffer) {
   BlobPointer p;
-  const bool memo = (field.type == field_type::kMemo || field.type == field_type::kFmtMemo) && context.memo_texts;
+  const bool memo =
+      (field.type == field_type::kMemo || field.type == field_type::kFmtMemo) && context.memo_texts;
   // A field too short for its pointer holds nothing we can find.
   if (!ReadBlobPointer(raw, p) || p.length == 0) return memo ? Value::Text({}) : Value::Null();
   if (memo) return DecodeMemo(field, p, raw, context, buffer);

@@ -125,7 +125,8 @@ TEST_F(WritersPeersTest, EachRoadShowsTheLettersItCan) {
       {{"--encoding", "utf-8", "--memo", "-o", "-", "cz852.dbf"},
        {"<td>Lukášová</td>", "<td>Ukončení práce<br></td>"}},
       {{"-o", "-", "--memo", "ru866.dbf"},
-       {"<th>\xED\xE0\xE7\xE2\xE0\xED\xE8\xE5</th>", "<td>\xD1\xF2\xF0\xEE\xEA\xE0 1<br>\xD1\xF2\xF0\xEE\xEA\xE0 2</td>"}},
+       {"<th>\xED\xE0\xE7\xE2\xE0\xED\xE8\xE5</th>",
+        "<td>\xD1\xF2\xF0\xEE\xEA\xE0 1<br>\xD1\xF2\xF0\xEE\xEA\xE0 2</td>"}},
       // Two names alike but for letter case, on both roads.
       {{"-o", "-", "ru1251.dbf"}, {"<th>\xE8\xEC\xFF</th>", "<th>\xC8\xCC\xDF_1</th>"}},
       {{"--encoding", "utf-8", "-o", "-", "ru1251.dbf"}, {"<th>имя</th>", "<th>ИМЯ_1</th>"}},
