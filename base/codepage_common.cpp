@@ -105,15 +105,17 @@ void CodePageConverter::AppendFromUtf8(std::string_view text, std::string& out) 
 }
 
 void CodePageConverter::Append(std::string_view text, std::string& out) const {
+  // The window's road first: most tables' texts take it.
+  if (mode_ == Mode::kNarrow) {
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* dst = out.data() + start;
+    for (std::size_t i = 0; i < text.size(); ++i) dst[i] = narrow_[static_cast<unsigned char>(text[i])];
+    return;
+  }
   switch (mode_) {
     case Mode::kIdentity: out.append(text); return;
-    case Mode::kNarrow: {
-      const std::size_t start = out.size();
-      out.resize(start + text.size());
-      char* dst = out.data() + start;
-      for (std::size_t i = 0; i < text.size(); ++i) dst[i] = narrow_[static_cast<unsigned char>(text[i])];
-      return;
-    }
+    case Mode::kNarrow: return;  // taken above
     case Mode::kWide: {
       // Room for the longest sequences, handed back once the text is in.
       const std::size_t start = out.size();

@@ -43,7 +43,12 @@ void AppendGeneralNumber(double value, std::string_view decimal_separator, std::
   char buf[48];
   char* p = buf;
   const std::string_view separator = decimal_separator.substr(0, 4);
+  // Nearly always one byte: no library call for it.
   const auto put_separator = [&separator](char* at) {
+    if (separator.size() == 1) {
+      *at = separator[0];
+      return at + 1;
+    }
     return std::copy(separator.begin(), separator.end(), at);
   };
   if (value < 0) *p++ = '-';

@@ -51,9 +51,7 @@ class DbaseCursor : public Cursor {
   Value Get(std::size_t column) override {
     if (record_ == nullptr || column >= t_->columns.size()) return Value::Null();
     const FieldDescriptor& f = t_->header.fields[t_->field_of_column[column]];
-    const bool memo_text = t_->memo_texts && t_->columns[column].subtype == BlobSubtype::kMemo &&
-                           t_->columns[column].kind == ColumnKind::kBlob;
-    if (f.null_bit >= 0 && NullFlag(f.null_bit)) return memo_text ? Value::Text({}) : Value::Null();
+    if (f.null_bit >= 0 && NullFlag(f.null_bit)) return MemoText(column) ? Value::Text({}) : Value::Null();
     const unsigned char* p = record_ + f.offset;
     const std::string_view raw(reinterpret_cast<const char*>(p), static_cast<std::size_t>(f.length));
     switch (f.decoding) {
@@ -82,7 +80,7 @@ class DbaseCursor : public Cursor {
       }
       case Decoding::kMemo: {
         const MemoPointer pointer = ReadMemoPointer(raw);
-        if (memo_text) return MemoText(column, f, pointer);
+        if (MemoText(column)) return MemoText(column, f, pointer);
         return t_->memo.HoldsData(pointer) ? Value::Data() : Value::Null();
       }
       case Decoding::kVarBinary: return StoredLength(f, raw) > 0 ? Value::Data() : Value::Null();
@@ -124,6 +122,12 @@ class DbaseCursor : public Cursor {
   std::size_t StoredLength(const FieldDescriptor& f, std::string_view raw) const {
     if (f.length_bit < 0 || !NullFlag(f.length_bit) || raw.empty()) return raw.size();
     return std::min<std::size_t>(static_cast<unsigned char>(raw.back()), raw.size() - 1);
+  }
+
+  // Whether column `column` delivers its memo's text.
+  bool MemoText(std::size_t column) const {
+    return t_->memo_texts && t_->columns[column].kind == ColumnKind::kBlob &&
+           t_->columns[column].subtype == BlobSubtype::kMemo;
   }
 
   // A memo's text, without the NULs and blanks after it, empty for a memo
