@@ -21,19 +21,13 @@ using cli_testing::RunCli;
 using testing_support::ScratchDir;
 
 constexpr const char* kWrite = R"PY(
-import os, sys
+import functools, os, sys
 import dbf
 out = sys.argv[1]
-
-def make(name, spec, rows, dbf_type, codepage, memo_size=None):
-    kw = {'dbf_type': dbf_type, 'codepage': codepage}
-    if memo_size:
-        kw['memo_size'] = memo_size
-    t = dbf.Table(os.path.join(out, name), spec, **kw)
-    t.open(dbf.READ_WRITE)
-    for r in rows:
-        t.append(r)
-    t.close()
+sys.path.insert(0, sys.argv[2])
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import pydbf_tables
+make = functools.partial(pydbf_tables.make, out)
 
 def language_byte(name, byte):
     with open(os.path.join(out, name), 'r+b') as f:
@@ -75,9 +69,10 @@ class WritersPeersTest : public ::testing::Test {
     }
     std::filesystem::create_directory(dir.Path("t"));
     dir.Write("write.py", std::string(kWrite));
-    ASSERT_EQ(
-        std::system(("/usr/bin/python3 " + Quote(dir.Path("write.py")) + " " + Quote(dir.Path("t"))).c_str()),
-        0);
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + Quote(dir.Path("write.py")) + " " + Quote(dir.Path("t")) +
+                           " " + Quote(std::string(LUMTABRA_SOURCE_DIR) + "/tests/support"))
+                              .c_str()),
+              0);
   }
   Result Cli(const std::vector<std::string>& args) { return RunCli(dir, dir.Path("t"), args); }
 
