@@ -1,5 +1,5 @@
 // The table view as the command line hands it to the composer: its records
-// counted for the progress line, and its texts escaped when asked.
+// counted for the progress line.
 #pragma once
 
 #include <atomic>
@@ -19,25 +19,19 @@ struct WalkProgress {
   std::atomic<std::size_t> total{0};
 };
 
-// Appends `text` to `out` with <, >, & and " as character references.
-void AppendEscaped(std::string_view text, std::string& out);
-
 class BatchView : public page::TableView {
  public:
-  // `progress` may be null.
-  BatchView(page::TableView& inner, bool escape, WalkProgress* progress);
+  BatchView(page::TableView& inner, WalkProgress* progress);
 
-  std::vector<std::string> FieldNames() override;
+  std::vector<std::string> FieldNames() override { return inner_.FieldNames(); }
   bool NextRecord() override;
-  void AppendText(std::size_t field, std::string& out) override;
+  void AppendText(std::size_t field, std::string& out) override { inner_.AppendText(field, out); }
   std::optional<std::size_t> RecordCountHint() override { return inner_.RecordCountHint(); }
 
  private:
   page::TableView& inner_;
-  bool escape_;
   WalkProgress* progress_;
   std::size_t done_ = 0;
-  std::string text_;  // one cell before escaping, kept for its room
 };
 
 }  // namespace cli

@@ -25,7 +25,6 @@
 #include "cli/terminal_message.h"
 #include "cli/terminal_size.h"
 #include "cli/terminal_text.h"
-#include "cli/utf8_page_stream.h"
 #include "page/generate_command.h"
 #include "platform/page_file/page_file_common.h"
 #include "platform/process_regional_settings.h"
@@ -37,7 +36,9 @@
 namespace cli {
 namespace {
 
-std::string FromTerminalFn(const std::string& text) { return FromTerminal(text); }
+std::string FromTerminalIn(const std::string& text, PageEncoding encoding) {
+  return encoding == PageEncoding::kUtf8 ? FromTerminalToUtf8(text) : FromTerminal(text);
+}
 
 // Two spellings of one path give one key.
 std::string SamePathKey(const std::string& path) {
@@ -98,6 +99,7 @@ class OutputStream : public page::PageStream {
 // the C library's locale queries share their answers' storage, so one at a time.
 class SharedRegional : public ports::RegionalSettingsSource {
  public:
+  explicit SharedRegional(base::TextEncoding encoding) : locale_(encoding) {}
   ports::RegionalSettings Read() const override {
     const std::lock_guard<std::mutex> lock(mutex_);
     return locale_.Read();
@@ -141,7 +143,8 @@ class CliRun {
         err_(err),
         out_terminal_(IsTerminal(out)),
         err_terminal_(IsTerminal(err)),
-        outcomes_(args.tables.size()) {}
+        outcomes_(args.tables.size()),
+        regional_(args.encoding) {}
 
   int Pages() {
     const std::size_t threads = Threads();
@@ -175,6 +178,7 @@ class CliRun {
           const std::string& path = args_.tables[i];
           o.ok = Guarded(path, o.messages, [&] {
             table::TTable table("Table1");
+            table.SetOpenOptions(OpenOptions());
             table.SetTableName(path);
             table.Open();
             o.out = Shown(path, out_terminal_) + "\n" + TableInfo(table, out_terminal_);
@@ -214,18 +218,27 @@ class CliRun {
     return refusals;
   }
 
+  // How every table of the run is opened: for the page's encoding, in the
+  // code page the user named, with memo texts when asked for.
+  engine::OpenOptions OpenOptions() const {
+    engine::OpenOptions options;
+    options.text_encoding = args_.encoding;
+    options.code_page = args_.code_page;
+    options.memo_texts = args_.memo;
+    return options;
+  }
+
   void OnePage(std::size_t i, bool parallel, WalkProgress* walk) {
     table::TTable table("Table1");
+    table.SetOpenOptions(OpenOptions());
     AnsweredDialog open_dialog;
     AnsweredDialog save_dialog;
     open_dialog.Answer(args_.tables[i]);
     save_dialog.Answer(args_.outputs[i]);
     page::GenerateComponents components{table, open_dialog, save_dialog, regional_};
-    page::StreamOptions options{.encoding = args_.encoding};
-    if (args_.escape || walk != nullptr) {
-      options.wrap = [&](page::TableView& view) {
-        return std::make_unique<BatchView>(view, args_.escape, walk);
-      };
+    page::StreamOptions options{.encoding = args_.encoding, .escape = args_.escape};
+    if (walk != nullptr) {
+      options.wrap = [&](page::TableView& view) { return std::make_unique<BatchView>(view, walk); };
     }
     Outcome& o = outcomes_[i];
     page::GenerateStreamed(
@@ -243,8 +256,6 @@ class CliRun {
             if (!o.spool) throw base::EFCreateError("Cannot create a temporary file for the page");
             stream = std::make_unique<OutputStream>(o.spool.get(), kSpool);
           }
-          if (args_.encoding == PageEncoding::kUtf8)
-            stream = std::make_unique<Utf8PageStream>(std::move(stream));
           return stream;
         },
         options);
@@ -326,7 +337,7 @@ class CliRun {
 int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   RunArgs run;
   try {
-    run = ResolveArgs(SplitArgs(args), FromTerminalFn);
+    run = ResolveArgs(SplitArgs(args), FromTerminalIn);
   } catch (const UsageError& e) {
     std::fprintf(err, "lumtabra-cli: %s\nTry 'lumtabra-cli --help' for more information.\n",
                  Shown(e.what(), IsTerminal(err)).c_str());

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iterator>
 
+#include "base/code_page_names.h"
+#include "base/codepage.h"
 #include "cli/settings_file.h"
 #include "page/settings_table.h"
 
@@ -69,6 +71,45 @@ which the page then declares in its
 .B charset
 instead.)",
      "windows-1251 utf-8"},
+    {"code-page", 0, "NAME", FlagAction::kCodePage, 0,
+     "read every table's texts in code page NAME (a number such as 866 or 1252, or a name such as cp852, "
+     "koi8-r or utf-8) instead of the one its files give",
+     R"(Read the texts and field names of every table in code page
+.I NAME
+instead of the one the table's files give (its language byte, its
+.B .cpg
+file, its header, its schema's CHARSET), for tables whose code page is missing
+or wrong.
+.I NAME
+is a number such as
+.B 866
+or
+.BR 1252 ,
+or a name such as
+.BR cp852 ,
+.BR koi8\-r ,
+.B latin1
+or
+.BR utf\-8 ;
+one the program cannot convert is a wrong command line.
+.B \-\-info
+shows the code page each table is read with and where it came from.)"},
+    {"memo", 0, nullptr, FlagAction::kMemo, 0,
+     "write the text of each memo (dBASE .dbt and .fpt memos, Paradox memos and formatted memos) into its "
+     "cell instead of \"(MEMO)\", each line break as <br>",
+     R"(Write the text of each memo into its cell instead of
+.BR (MEMO) :
+dBASE III, dBASE IV and FoxPro memos, Paradox memos and the text of
+formatted memos, converted like the table's other texts, without the
+blanks and NULs that end them, each line break written as
+.BR <br> .
+A memo without text gives an empty cell
+.RB ( _ ).
+A memo whose memo file is missing or damaged keeps
+.B (MEMO)
+and a warning names the file; binary, OLE and graphic fields keep their
+names.
+Without this option nothing of a memo's text is read.)"},
     {"escape", 0, nullptr, FlagAction::kEscape, 0,
      "write <, >, & and \" in field names and cells as &lt; &gt; &amp; &quot;, for tables whose texts are "
      "not "
@@ -173,6 +214,15 @@ std::size_t JobCount(const std::string& value) {
   return n;
 }
 
+int CodePageOption(const std::string& value) {
+  const int code_page = base::CodePageNamed(value);
+  if (!base::CodePageConverter::Converts(code_page)) {
+    throw UsageError("unknown code page '" + value +
+                     "' (a number such as 866 or a name such as cp1252 or utf-8)");
+  }
+  return code_page;
+}
+
 PageEncoding EncodingNamed(const std::string& value) {
   std::string name;
   for (char c : value) name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
@@ -235,12 +285,16 @@ RawArgs SplitArgs(const std::vector<std::string>& args) {
   return raw;
 }
 
-RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::string&)) {
+RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
   RunArgs run;
   std::optional<std::string> output;
   std::optional<std::string> settings_file;
   std::array<bool, std::tuple_size_v<page::EditTexts>> given{};
   bool info = false;
+  // The settings go into the page's encoding, wherever --encoding stands.
+  for (const auto& [flag, value] : raw.flags) {
+    if (flag->action == FlagAction::kEncoding) run.encoding = EncodingNamed(value);
+  }
   for (const auto& [flag, value] : raw.flags) {
     switch (flag->action) {
       case FlagAction::kEdit:
@@ -248,7 +302,7 @@ RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::stri
           throw UsageError("option '" + Spelling(*flag) + "' holds " + problem +
                            "; a setting is one line of text");
         }
-        run.edits[flag->edit] = to_cp1251(value);
+        run.edits[flag->edit] = from_terminal(value, run.encoding);
         given[flag->edit] = true;
         break;
       case FlagAction::kOutput:
@@ -264,13 +318,15 @@ RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::stri
         run.shell = value;
         return run;
       case FlagAction::kJobs: run.jobs = JobCount(value); break;
-      case FlagAction::kEncoding: run.encoding = EncodingNamed(value); break;
+      case FlagAction::kEncoding: break;
       case FlagAction::kEscape: run.escape = true; break;
+      case FlagAction::kCodePage: run.code_page = CodePageOption(value); break;
+      case FlagAction::kMemo: run.memo = true; break;
       case FlagAction::kSettings: settings_file = value; break;
     }
   }
   if (settings_file) {
-    for (const auto& [edit, text] : ReadSettingsFile(*settings_file, to_cp1251)) {
+    for (const auto& [edit, text] : ReadSettingsFile(*settings_file, run.encoding, from_terminal)) {
       if (!given[edit]) run.edits[edit] = text;
     }
   }

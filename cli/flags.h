@@ -1,8 +1,8 @@
 // The command line of lumtabra-cli. Every flag is defined once, in one table,
 // which both the parser and --help read. Parsing runs in two stages: the first
 // splits the arguments into flags and tables without judging them, the second
-// turns them into what a run needs (settings in Windows-1251, where each page
-// goes) and rejects combinations that make no sense.
+// turns them into what a run needs (settings in the page's encoding, where each
+// page goes) and rejects combinations that make no sense.
 #pragma once
 
 #include <optional>
@@ -23,6 +23,8 @@ enum class FlagAction {
   kJobs,
   kEncoding,
   kEscape,
+  kCodePage,
+  kMemo,
   kSettings,
   kCompletion,
 };
@@ -72,19 +74,24 @@ using page::PageEncoding;
 // Stage two.
 struct RunArgs {
   Mode mode = Mode::kPages;
-  page::EditTexts edits;             // Windows-1251
+  page::EditTexts edits;             // in `encoding`
   std::vector<std::string> tables;   // file system encoding, as given
   std::vector<std::string> outputs;  // one per table; "-" is standard output
   std::string output_folder;         // the folder of the pages, made when missing; empty for none
   std::size_t jobs = 0;              // tables converted at once; 0: one per core
   PageEncoding encoding = PageEncoding::kWindows1251;
   bool escape = false;  // <, >, & and " in field texts become entities
+  int code_page = 0;    // the code page of every table's texts; 0: each table's own
+  bool memo = false;    // memo fields show their texts
   std::string shell;    // for kCompletion
 };
 
-// `to_cp1251` converts a text from the terminal's encoding. Reads the settings
-// file when one is named. Throws UsageError.
-RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::string&));
+// Converts a text from the terminal's encoding into `encoding`.
+using FromTerminalFn = std::string (*)(const std::string& text, PageEncoding encoding);
+
+// Reads the settings file when one is named; the settings end up in the
+// page's encoding. Throws UsageError.
+RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal);
 
 // Where a table's page goes when no output is named: beside it, its extension
 // replaced by ".html".

@@ -19,7 +19,8 @@ bool IsCompanion(TableKind kind, const std::string& ext) {
   switch (kind) {
     case TableKind::kDbase:
       // FoxPro's as well: which of them a .dbf reads depends on the files beside it.
-      return ext == ".DBT" || ext == ".FPT" || ext == ".MDX" || ext == ".CDX";
+      // The .cpg names the code page of a table without a language byte.
+      return ext == ".DBT" || ext == ".FPT" || ext == ".MDX" || ext == ".CDX" || ext == ".CPG";
     case TableKind::kParadox: {
       if (ext == ".PX" || ext == ".MB") return true;
       const bool index = ext.size() == 4 && ext[0] == '.' && (ext[1] == 'X' || ext[1] == 'Y');

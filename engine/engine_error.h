@@ -64,6 +64,10 @@ class FileChanged : public EngineError {
 // "<label>: <path>", the path converted to Windows-1251, as reports name files.
 std::string PathLine(const std::string& label, const std::string& path);
 
+// Why a companion file could not be opened, from its report: the report's
+// lines but the last, which names the file.
+std::string OpenTrouble(const EngineError& error);
+
 // Builds the report "<text>" + "<label>: <path>".
 EngineError MakeError(uint16_t status, const std::string& text, const std::string& label,
                       const std::string& path);

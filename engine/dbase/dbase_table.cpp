@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/case_fold.h"
+#include "base/cp1251.h"
 #include "engine/dbase/code_pages.h"
 #include "engine/dbase/dbase_table_data.h"
 #include "engine/dbase/dbf_header.h"
@@ -64,6 +66,13 @@ bool SameNameIn1251(std::string_view a, std::string_view b) {
                     [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+// A converted key and a field name alike but for letter case: in UTF-8 by
+// Unicode's folding, in Windows-1251 as SameNameIn1251.
+bool SameConvertedName(std::string_view a, std::string_view b, base::TextEncoding encoding) {
+  if (encoding == base::TextEncoding::kWindows1251) return SameNameIn1251(a, b);
+  return a.find('?') == std::string_view::npos && base::FoldCase(a, encoding) == base::FoldCase(b, encoding);
+}
+
 // A tag is a field index when its key, without an `alias->` prefix, names one
 // field; anything else, and any tag with a FOR condition, is an expression.
 IndexDescription Describe(const TagInfo& tag, const TableData& t) {
@@ -79,7 +88,7 @@ IndexDescription Describe(const TagInfo& tag, const TableData& t) {
     const std::string converted_key = t.converter.Convert(key);
     for (std::size_t c = 0; c < t.columns.size(); ++c) {
       if (SameNameIgnoringCase(key, t.header.fields[t.field_of_column[c]].raw_name) ||
-          SameNameIn1251(converted_key, t.columns[c].name)) {
+          SameConvertedName(converted_key, t.columns[c].name, t.converter.target())) {
         d.fields = t.columns[c].name;
         return d;
       }
@@ -184,7 +193,15 @@ class DbaseTable : public TableSource {
 
   std::optional<int64_t> plain_count() override { return static_cast<int64_t>(t_->header.records); }
 
-  const std::vector<std::string>& warnings() const override { return t_->warnings; }
+  std::vector<std::string> warnings() const override {
+    std::vector<std::string> all = t_->warnings;
+    if (t_->memo_unread.load(std::memory_order_relaxed)) {
+      all.push_back("the memo file " + base::Utf8ToCp1251(io::FileNameOf(t_->memo.path())) +
+                    " holds memos that run past its end: they show as \"(MEMO)\"");
+    }
+    return all;
+  }
+  TextCodePage text_code_page() const override { return t_->code_page; }
 
  private:
   std::shared_ptr<TableData> t_;
@@ -197,7 +214,7 @@ class DbaseTable : public TableSource {
 
 std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data,
                                             std::unique_ptr<io::SiblingFiles> siblings, bool foxpro,
-                                            const OpenOptions&) {
+                                            const OpenOptions& options) {
   const bytes::ByteView view(data->bytes());
   DbfHeader header;
   try {
@@ -218,7 +235,10 @@ std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data
                                      [](const FieldDescriptor& f) { return f.decoding == Decoding::kMemo; });
   if (has_memos && !memo_trouble.empty()) warnings.push_back(memo_trouble);
   auto t = std::make_shared<TableData>(std::move(data), std::move(header), std::move(memo));
-  t->converter = base::CodePageConverter(CodePageOfLanguageDriver(t->header.language_driver));
+  t->code_page = ChosenCodePage(options, TableCodePage(t->header.language_driver, *siblings));
+  t->converter = base::CodePageConverter(t->code_page.code_page, options.text_encoding);
+  t->binary_converter = base::CodePageConverter(0, options.text_encoding);
+  t->memo_texts = options.memo_texts;
   for (std::size_t i = 0; i < t->header.fields.size(); ++i) {
     if (static_cast<int>(i) == t->header.null_flags_field) continue;
     Column c = ColumnOf(t->header.fields[i]);

@@ -50,6 +50,9 @@ class ParadoxTable : public TableSource {
     return static_cast<int64_t>(std::min<uint64_t>(h.records, capacity));
   }
 
+  std::vector<std::string> warnings() const override { return data_->warnings; }
+  TextCodePage text_code_page() const override { return data_->code_page; }
+
  private:
   std::shared_ptr<const TableData> data_;
   std::vector<IndexDescription> indexes_;
@@ -61,7 +64,7 @@ class ParadoxTable : public TableSource {
 
 std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> data,
                                               std::unique_ptr<io::SiblingFiles> siblings,
-                                              const OpenOptions&) {
+                                              const OpenOptions& options) {
   const std::string path = data->path();
   const bytes::ByteView file(data->bytes());
   Header header = ParseHeader(file, path, FileRole::kTable);
@@ -72,7 +75,9 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
                     "Table", path);
   }
 
-  auto table = std::make_shared<TableData>(header.code_page);
+  const CodePageSource source =
+      header.version >= kFirstLevel4Version ? CodePageSource::kParadoxHeader : CodePageSource::kSortOrder;
+  auto table = std::make_shared<TableData>(ChosenCodePage(options, {header.code_page, source}), options);
   table->source = std::move(data);
   table->file = file;
   table->path = path;
@@ -86,14 +91,24 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
   if (siblings) {
     // A missing or unreadable .mb never stops the table: blobs then tell "holds
     // data" from their pointers alone.
+    std::string why = "is missing";
     try {
       table->mb_source = siblings->Open(".MB");
     } catch (const NotRegularFile&) {
       throw;
-    } catch (const EngineError&) {
+    } catch (const EngineError& e) {
       table->mb_source = nullptr;
+      why = "cannot be read (" + OpenTrouble(e) + ")";
     }
     if (table->mb_source) table->mb = bytes::ByteView(table->mb_source->bytes());
+    // Only memo texts need it: without them a blob's pointer tells enough.
+    const bool has_memos = std::any_of(
+        table->header.fields.begin(), table->header.fields.end(),
+        [](const FieldSpec& f) { return f.type == field_type::kMemo || f.type == field_type::kFmtMemo; });
+    if (!table->mb_source && table->memo_texts && has_memos) {
+      table->warnings.push_back("the blob file (.MB) " + why +
+                                ": memos not held in their records show as \"(MEMO)\"");
+    }
   }
 
   std::vector<IndexDescription> indexes;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "engine/bytes/byte_view.h"
@@ -25,5 +26,13 @@ bool InLeader(const BlobPointer& p);
 // Whether `p` leads to a block of `mb` holding exactly `p.length` bytes: a block of
 // its own (type 2) or an entry of a suballocated block (type 3).
 bool ResolvesIn(bytes::ByteView mb, const BlobPointer& p);
+
+// The blob's bytes there, when `p` resolves.
+std::optional<std::span<const unsigned char>> BlobIn(bytes::ByteView mb, const BlobPointer& p);
+
+// The text of a formatted memo's blob: the first of its sections (after a
+// count of sections, the text's length and a type and length for each other
+// section), which ends in a NUL; nullopt when the blob has no such layout.
+std::optional<std::span<const unsigned char>> FormattedMemoText(std::span<const unsigned char> blob);
 
 }  // namespace engine::paradox

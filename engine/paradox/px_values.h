@@ -21,6 +21,9 @@ Column ColumnOf(const FieldSpec& field, std::string name);
 struct DecodeContext {
   const base::CodePageConverter* converter = nullptr;
   const bytes::ByteView* mb = nullptr;  // the .mb file, or nullptr when there is none
+  // Memo and formatted memo fields deliver their texts, not only whether they
+  // hold data.
+  bool memo_texts = false;
 };
 
 // Decodes `raw` (the field's bytes, `field.length` of them) as a value of the

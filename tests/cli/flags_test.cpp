@@ -12,7 +12,7 @@ using cli::ResolveArgs;
 using cli::SplitArgs;
 using cli::UsageError;
 
-std::string Same(const std::string& text) { return text; }
+std::string Same(const std::string& text, cli::PageEncoding) { return text; }
 
 cli::RunArgs Resolve(const std::vector<std::string>& args) { return ResolveArgs(SplitArgs(args), Same); }
 

@@ -325,10 +325,11 @@ Bytes BuildCdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity) {
 }
 
 std::unique_ptr<engine::TableSource> OpenDbf(const Bytes& dbf, std::map<std::string, Bytes> siblings,
-                                             bool foxpro) {
+                                             bool foxpro, const engine::OpenOptions& options) {
   const std::string path = "/tables/t.dbf";
   return engine::dbase::OpenDbaseTable(engine::io::MemorySource(dbf, path),
-                                       engine::io::MemorySiblings(path, std::move(siblings)), foxpro);
+                                       engine::io::MemorySiblings(path, std::move(siblings)), foxpro,
+                                       options);
 }
 
 std::string Show(const engine::Value& v) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/open_options.h"
 #include "engine/table_source.h"
 
 namespace testing_support {
@@ -94,7 +95,7 @@ Bytes BuildCdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity = 40)
 // Opens `dbf` with `siblings` (extension with the dot -> bytes) through the
 // in-memory file seam, as "/tables/t.dbf".
 std::unique_ptr<engine::TableSource> OpenDbf(const Bytes& dbf, std::map<std::string, Bytes> siblings = {},
-                                             bool foxpro = false);
+                                             bool foxpro = false, const engine::OpenOptions& options = {});
 
 // Every live record of `cursor`, each value as a short text: "null", "data",
 // the text itself, integers, "%.17g" reals, "T"/"F", "YYYY-MM-DD",

@@ -237,10 +237,12 @@ std::vector<uint32_t> MbBuilder::AddSuballocated(const std::vector<std::string>&
   return locators;
 }
 
-std::unique_ptr<engine::TableSource> Open(const Bytes& db, std::map<std::string, Bytes> companions) {
+std::unique_ptr<engine::TableSource> Open(const Bytes& db, std::map<std::string, Bytes> companions,
+                                          const engine::OpenOptions& options) {
   companions[".DB"] = db;
   return engine::paradox::OpenParadoxTable(engine::io::MemorySource(db, "/mem/T.DB"),
-                                           engine::io::MemorySiblings("/mem/T.DB", std::move(companions)));
+                                           engine::io::MemorySiblings("/mem/T.DB", std::move(companions)),
+                                           options);
 }
 
 std::vector<std::string> Column(engine::Cursor& cursor, std::size_t column) {
