@@ -53,6 +53,11 @@ OpenedTable Engine::Open(const std::string& path, TableKind kind, const OpenOpti
   auto siblings = io::DirectorySiblings(full);
   OpenedTable opened;
   opened.files = FilesOf(full, kind, *siblings);
+  if (kind != TableKind::kDbase && !options.index_file.empty()) {
+    // Stand-alone index files order dBASE tables only.
+    throw MakeError(status::kForeignIndex, "Foreign index file format.", "File",
+                    base::FullPath(options.index_file));
+  }
   switch (kind) {
     case TableKind::kParadox:
       opened.source = paradox::OpenParadoxTable(std::move(data), std::move(siblings), options);

@@ -4,8 +4,20 @@
 // reader is handed the same one value.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "base/password.h"
+
 namespace engine {
 
-struct OpenOptions {};
+struct OpenOptions {
+  // The password of an encrypted Paradox table; null when none was given.
+  // Shared, never copied: the one buffer is wiped when its last holder goes.
+  std::shared_ptr<const base::Password> password;
+  // A stand-alone dBASE index file (.ndx, .ntx, .idx) that the table is read
+  // in the order of, file system encoding; empty for none.
+  std::string index_file;
+};
 
 }  // namespace engine

@@ -1,16 +1,21 @@
 // What an open Paradox table holds once its header is read: the mapped file, its
-// columns and chain, the code-page converter and the .mb file when there is one.
-// Cursors share it.
+// columns and chain, the code-page converter, the .mb file when there is one,
+// and for an encrypted table the cipher that unscrambles its blocks as they
+// are read. Cursors share it; nothing in it changes once it is built.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/codepage.h"
 #include "engine/bytes/byte_view.h"
 #include "engine/io/byte_source.h"
+#include "engine/paradox/px_blob.h"
 #include "engine/paradox/px_blocks.h"
+#include "engine/paradox/px_cipher.h"
 #include "engine/paradox/px_header.h"
 #include "engine/paradox/px_values.h"
 #include "engine/table_source.h"
@@ -27,10 +32,19 @@ struct TableData {
   Chain chain;
   std::vector<Column> columns;
   base::CodePageConverter converter;
+  std::optional<Cipher> cipher;  // an encrypted table's
   std::unique_ptr<io::ByteSource> mb_source;
-  bytes::ByteView mb;
+  std::optional<BlobFile> mb;
 
-  DecodeContext context() const { return {&converter, mb_source ? &mb : nullptr}; }
+  DecodeContext context() const { return {&converter, mb ? &*mb : nullptr}; }
+  // The record at file offset `offset` (inside the chain): the file's own
+  // bytes, or unscrambled into `scratch`, the caller's.
+  std::span<const unsigned char> Record(uint32_t offset, std::vector<unsigned char>& scratch) const {
+    if (!cipher) return file.Span(offset, header.record_size);
+    scratch.resize(header.record_size);
+    cipher->Decipher(file, offset, scratch);
+    return scratch;
+  }
   // Throws FileChanged when the table or its .mb file was cut short while
   // being read: what was read since may be zeros.
   void CheckUnchanged() const {
