@@ -175,6 +175,7 @@ class CliRun {
           const std::string& path = args_.tables[i];
           o.ok = Guarded(path, o.messages, [&] {
             table::TTable table("Table1");
+            table.SetOpenOptions(OpenOptions());
             table.SetTableName(path);
             table.Open();
             o.out = Shown(path, out_terminal_) + "\n" + TableInfo(table, out_terminal_);
@@ -214,8 +215,17 @@ class CliRun {
     return refusals;
   }
 
+  // The command line's opening options, the same for every table.
+  engine::OpenOptions OpenOptions() const {
+    engine::OpenOptions options;
+    options.password = args_.password;
+    options.index_file = args_.index_file;
+    return options;
+  }
+
   void OnePage(std::size_t i, bool parallel, WalkProgress* walk) {
     table::TTable table("Table1");
+    table.SetOpenOptions(OpenOptions());
     AnsweredDialog open_dialog;
     AnsweredDialog save_dialog;
     open_dialog.Answer(args_.tables[i]);

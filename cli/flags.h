@@ -5,10 +5,12 @@
 // goes) and rejects combinations that make no sense.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/password.h"
 #include "page/generate_command.h"
 #include "page/page_encoding.h"
 
@@ -24,6 +26,8 @@ enum class FlagAction {
   kEncoding,
   kEscape,
   kSettings,
+  kPasswordFile,
+  kIndexFile,
   kCompletion,
 };
 
@@ -80,10 +84,16 @@ struct RunArgs {
   PageEncoding encoding = PageEncoding::kWindows1251;
   bool escape = false;  // <, >, & and " in field texts become entities
   std::string shell;    // for kCompletion
+  // What the tables are opened with: the password of encrypted Paradox
+  // tables (null when none was given) and a stand-alone index file that
+  // orders the one dBASE table (empty for none).
+  std::shared_ptr<const base::Password> password;
+  std::string index_file;
 };
 
 // `to_cp1251` converts a text from the terminal's encoding. Reads the settings
-// file when one is named. Throws UsageError.
+// file and the password file when they are named, the password last, once
+// everything else of the line is found sound. Throws UsageError.
 RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::string&));
 
 // Where a table's page goes when no output is named: beside it, its extension

@@ -53,10 +53,13 @@ OpenedTable Engine::Open(const std::string& path, TableKind kind, const OpenOpti
   auto siblings = io::DirectorySiblings(full);
   OpenedTable opened;
   opened.files = FilesOf(full, kind, *siblings);
-  if (kind != TableKind::kDbase && !options.index_file.empty()) {
+  if (!options.index_file.empty()) {
+    const std::string index_file = base::FullPath(options.index_file);
     // Stand-alone index files order dBASE tables only.
-    throw MakeError(status::kForeignIndex, "Foreign index file format.", "File",
-                    base::FullPath(options.index_file));
+    if (kind != TableKind::kDbase) {
+      throw MakeError(status::kForeignIndex, "Foreign index file format.", "File", index_file);
+    }
+    opened.files.push_back(index_file);
   }
   switch (kind) {
     case TableKind::kParadox:
