@@ -247,7 +247,8 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"-",
        "--output -o --sort -s --keywords --author --title --page-color --text-color --page-background "
        "--heading --border --border-color --width --cellpadding --cellspacing --align --table-background "
-       "--settings --encoding --escape --jobs -j --info --help -h --version --completion"},
+       "--settings --password-file --index-file --encoding --escape --jobs -j --info --help -h --version "
+       "--completion"},
       {"--encoding u", "utf-8"},
       {"--encoding = w", "windows-1251"},
       {"--completion ''", "bash"},
@@ -256,6 +257,7 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"''", "a.dbf b.DB d.txt sub"},
       {"-o ''", "a.dbf b.DB c.html d.txt sub"},
       {"--settings c", "c.html"},
+      {"--index-file c", "c.html"},
   };
   for (const auto& [words, expected] : cases) {
     const std::string command = "source " + Quote(script) + " && COMP_WORDS=(lumtabra-cli " + words +
