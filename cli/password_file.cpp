@@ -15,7 +15,10 @@ std::string Named(const std::string& path) {
   return path == "-" ? "standard input" : "the password file " + path;
 }
 
-std::filesystem::path AsFile(const std::string& path) { return path == "-" ? "/dev/stdin" : path; }
+// "-" and the names systems give standard input.
+bool IsStandardInput(const std::string& path) {
+  return path == "-" || path == "/dev/stdin" || path == "/dev/fd/0" || path == "/proc/self/fd/0";
+}
 
 }  // namespace
 
@@ -45,9 +48,12 @@ std::shared_ptr<const base::Password> ReadPasswordFile(const std::string& path) 
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
+  if (a == b || (IsStandardInput(a) && IsStandardInput(b))) return true;
+  // Standard input may also be a file named on the line (`< settings.txt`).
+  const std::filesystem::path x = IsStandardInput(a) ? "/dev/stdin" : a;
+  const std::filesystem::path y = IsStandardInput(b) ? "/dev/stdin" : b;
   std::error_code ec;
-  return std::filesystem::equivalent(AsFile(a), AsFile(b), ec) && !ec;
+  return std::filesystem::equivalent(x, y, ec) && !ec;
 }
 
 }  // namespace cli
