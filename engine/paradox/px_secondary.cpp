@@ -227,7 +227,7 @@ class RecordFinder {
         by_key_(maintained && table.header.keyed()),
         key_(table.header.fields.data(), table.header.key_fields),
         trailer_(index.fields[fields.size()].offset) {
-    if (by_key_) exact_.emplace(records_, map_.offsets, key_, NoFold);
+    if (by_key_) exact_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, NoFold);
   }
 
   std::size_t records() const { return map_.offsets.size(); }
@@ -250,7 +250,7 @@ class RecordFinder {
     const unsigned char* key = entry.bytes + trailer_;
     uint32_t offset = exact_->Find(key, entry.hash);
     if (offset == 0 && case_insensitive_) {
-      if (!folded_) folded_.emplace(records_, map_.offsets, key_, case_fold_);
+      if (!folded_) folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_);
       offset = folded_->Find(key, folded_->Hash(key));
     }
     return offset != 0 ? Fitting(entry.bytes, map_.OrdinalOf(offset)) : -1;
@@ -295,8 +295,10 @@ class RecordFinder {
   bool by_key_;
   std::span<const FieldSpec> key_;  // the table's primary key
   uint32_t trailer_;                // where an entry's fields that lead back to the record start
-  std::optional<KeyTable> exact_;   // by primary key
-  std::optional<KeyTable> folded_;  // the same by folded keys, made when first needed
+  // Held by pointer: in an optional, GCC's -O3 analysis takes their members
+  // for ones that may be read unset.
+  std::unique_ptr<KeyTable> exact_;   // by primary key
+  std::unique_ptr<KeyTable> folded_;  // the same by folded keys, made when first needed
 };
 
 // The entries in index order, taken a few ahead of their lookup: the slot and
