@@ -105,7 +105,8 @@ TEST_F(StandaloneIndex, EveryKindOrdersTheTableAndIsListedByItsFileName) {
     EXPECT_EQ(t->indexes()[0].name, k.file);
     EXPECT_EQ(t->indexes()[0].fields, "NAME");
     EXPECT_EQ(Names(*t, 0), Names(*t));
-    auto expression = Open(k.file, k.build(TagPlan("", "upper(name)+CITY", kOrder)));
+    // Another file: Windows keeps a mapped file from being written over.
+    auto expression = Open(std::string("x") + k.file, k.build(TagPlan("", "upper(name)+CITY", kOrder)));
     EXPECT_TRUE(expression->indexes()[0].options.expression);
     EXPECT_EQ(expression->indexes()[0].expression, "upper(name)+CITY");
   }
