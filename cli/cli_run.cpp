@@ -219,12 +219,15 @@ class CliRun {
   }
 
   // How every table of the run is opened: for the page's encoding, in the
-  // code page the user named, with memo texts when asked for.
+  // code page the user named, with memo texts when asked for, with the
+  // password and the stand-alone index file the command line gives.
   engine::OpenOptions OpenOptions() const {
     engine::OpenOptions options;
     options.text_encoding = args_.encoding;
     options.code_page = args_.code_page;
     options.memo_texts = args_.memo;
+    options.password = args_.password;
+    options.index_file = args_.index_file;
     return options;
   }
 

@@ -6,6 +6,7 @@
 
 #include "base/code_page_names.h"
 #include "base/codepage.h"
+#include "cli/password_file.h"
 #include "cli/settings_file.h"
 #include "page/settings_table.h"
 
@@ -61,6 +62,58 @@ inside a value is part of it, so colours may be written
 A file that is valid UTF-8 is read as UTF-8, any other in the locale's
 encoding.
 An option given on the command line wins over the file.)"},
+    {"password-file", 0, "FILE", FlagAction::kPasswordFile, 0,
+     "open encrypted Paradox tables with the password on the first line of FILE (\"-\": standard input); "
+     "a password is never given on the command line itself, where others may see it",
+     R"(Open encrypted (password-protected) Paradox tables with the password on the
+first line of
+.IR FILE ,
+without its line end;
+.B \-
+reads that line from standard input.
+The password is taken as the bytes the line holds, so a password with letters
+beyond ASCII must be written in the code page the table was encrypted in.
+It is never given on the command line itself, where other users of the system
+may see it, and it appears in no message, page or progress line.
+A table that needs a password fails without this option with
+.BR "Insufficient table rights for operation. Password required." ,
+and with a password that is not its own with
+.BR "Invalid password given." ;
+tables that need none are read as always.
+Standard input cannot give both the password and the settings file.)"},
+    {"index-file", 0, "FILE", FlagAction::kIndexFile, 0,
+     "write the records of a dBASE TABLE in the order of FILE, a stand-alone index file (.ndx, .ntx or "
+     ".idx); "
+     "one TABLE only, without --sort",
+     R"(Write the records of a dBASE
+.I TABLE
+in the order of
+.IR FILE ,
+a stand-alone index file the table itself does not name: a dBASE
+.BR .ndx ,
+a Clipper
+.B .ntx
+or a FoxPro
+.B .idx
+(either layout).
+Deleted records are left out, as in every order; a descending file is read
+descending; a file with a FOR condition gives only the records it holds (a
+warning says so).
+.B \-\-info
+lists the file among the table's indexes, with its key expression.
+A file made for another table fails with
+.B Foreign index file format.
+(its key names a field the table lacks) or
+.B Corrupt index.
+(it leads to records the table does not have), one made before the table
+last changed with
+.B Index is out of date.
+(it holds another number of records, or a record twice).
+It takes one
+.I TABLE
+and no
+.BR \-\-sort ,
+in a settings file either: the file gives the order.)"},
     {"encoding", 0, "NAME", FlagAction::kEncoding, 0,
      "the page's encoding: windows-1251 (the default) or utf-8, which the page then declares",
      R"(The page's encoding:
@@ -289,6 +342,7 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
   RunArgs run;
   std::optional<std::string> output;
   std::optional<std::string> settings_file;
+  std::optional<std::string> password_file;
   std::array<bool, std::tuple_size_v<page::EditTexts>> given{};
   bool info = false;
   // The settings go into the page's encoding, wherever --encoding stands.
@@ -323,7 +377,22 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
       case FlagAction::kCodePage: run.code_page = CodePageOption(value); break;
       case FlagAction::kMemo: run.memo = true; break;
       case FlagAction::kSettings: settings_file = value; break;
+      case FlagAction::kPasswordFile:
+      case FlagAction::kIndexFile:
+        if (value.empty())
+          throw UsageError("option '" + Spelling(*flag) + "' needs a FILE, not an empty one");
+        if (flag->action == FlagAction::kPasswordFile) {
+          password_file = value;
+        } else {
+          run.index_file = value;
+        }
+        break;
     }
+  }
+  // Whichever read first would leave the other nothing to read.
+  if (password_file && settings_file && SameFile(*password_file, *settings_file)) {
+    throw UsageError("the password and the settings cannot both be read from " +
+                     (*password_file == "-" ? std::string("standard input") : *password_file));
   }
   if (settings_file) {
     for (const auto& [edit, text] : ReadSettingsFile(*settings_file, run.encoding, from_terminal)) {
@@ -332,6 +401,19 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
   }
   if (raw.tables.empty()) throw UsageError("no TABLE given");
   run.tables = raw.tables;
+  if (!run.index_file.empty()) {
+    if (run.tables.size() > 1) {
+      throw UsageError("'--index-file' orders one table, so it takes one TABLE, not " +
+                       std::to_string(run.tables.size()));
+    }
+    // An order named twice would leave one of them unheeded.
+    if (!run.edits[page::kSortEdit].empty()) {
+      throw UsageError(
+          "'--index-file' gives the order, so '--sort' (or 'sort' in a settings file) has no place "
+          "beside it");
+    }
+  }
+  if (password_file) run.password = ReadPasswordFile(*password_file);
   if (info) {
     if (output) throw UsageError("'--info' writes no page, so '--output' has no place beside it");
     run.mode = Mode::kInfo;

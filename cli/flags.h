@@ -5,10 +5,12 @@
 // page goes) and rejects combinations that make no sense.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/password.h"
 #include "page/generate_command.h"
 #include "page/page_encoding.h"
 
@@ -26,6 +28,8 @@ enum class FlagAction {
   kCodePage,
   kMemo,
   kSettings,
+  kPasswordFile,
+  kIndexFile,
   kCompletion,
 };
 
@@ -84,13 +88,19 @@ struct RunArgs {
   int code_page = 0;    // the code page of every table's texts; 0: each table's own
   bool memo = false;    // memo fields show their texts
   std::string shell;    // for kCompletion
+  // What the tables are opened with: the password of encrypted Paradox
+  // tables (null when none was given) and a stand-alone index file that
+  // orders the one dBASE table (empty for none).
+  std::shared_ptr<const base::Password> password;
+  std::string index_file;
 };
 
 // Converts a text from the terminal's encoding into `encoding`.
 using FromTerminalFn = std::string (*)(const std::string& text, PageEncoding encoding);
 
-// Reads the settings file when one is named; the settings end up in the
-// page's encoding. Throws UsageError.
+// Reads the settings file and the password file when they are named, the
+// password last, once everything else of the line is found sound; the
+// settings end up in the page's encoding. Throws UsageError.
 RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal);
 
 // Where a table's page goes when no output is named: beside it, its extension

@@ -54,6 +54,14 @@ OpenedTable Engine::Open(const std::string& path, TableKind kind, const OpenOpti
   auto siblings = io::DirectorySiblings(full);
   OpenedTable opened;
   opened.files = FilesOf(full, kind, *siblings);
+  if (!options.index_file.empty()) {
+    const std::string index_file = base::FullPath(options.index_file);
+    // Stand-alone index files order dBASE tables only.
+    if (kind != TableKind::kDbase) {
+      throw MakeError(status::kForeignIndex, "Foreign index file format.", "File", index_file);
+    }
+    opened.files.push_back(index_file);
+  }
   switch (kind) {
     case TableKind::kParadox:
       opened.source = paradox::OpenParadoxTable(std::move(data), std::move(siblings), options);

@@ -4,6 +4,10 @@
 // reader is handed the same one value.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "base/password.h"
 #include "base/text_encoding.h"
 #include "engine/table_source.h"
 
@@ -21,6 +25,12 @@ struct OpenOptions {
   // one when they hold none, "holds data" when their text cannot be read.
   // Nothing of a memo file's texts is read without it.
   bool memo_texts = false;
+  // The password of an encrypted Paradox table; null when none was given.
+  // Shared, never copied: the one buffer is wiped when its last holder goes.
+  std::shared_ptr<const base::Password> password;
+  // A stand-alone dBASE index file (.ndx, .ntx, .idx) that the table is read
+  // in the order of, file system encoding; empty for none.
+  std::string index_file;
 };
 
 // The code page a table's texts are read with: the user's, else the table's own.

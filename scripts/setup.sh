@@ -32,7 +32,7 @@ PACKAGES=(
   unicode-data
   locales
   # peers and tools used by tests: real writers and readers of the formats
-  pxlib-dev python3-dbf python3-dbfread libdbd-xbase-perl
+  pxlib-dev python3-dbf python3-dbfread libdbd-xbase-perl libxbase64-dev
   # ACLs a replaced page keeps (setfacl, getfacl)
   acl
   # looking at the window

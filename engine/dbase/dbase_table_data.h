@@ -39,9 +39,11 @@ struct TableData {
   mutable std::atomic<bool> memo_unread{false};
   std::vector<Column> columns;
   std::vector<std::size_t> field_of_column;  // columns hide _NullFlags
-  std::unique_ptr<IndexFile> index_file;
-  std::vector<IndexDescription> indexes;  // one per tag of index_file
-  std::vector<std::string> warnings;      // what was read with care, for the table's warnings()
+  std::unique_ptr<IndexFile> index_file;     // the production index
+  std::unique_ptr<IndexFile> standalone;     // the index file the opening was given, if any
+  // One per tag of index_file, then the stand-alone file's.
+  std::vector<IndexDescription> indexes;
+  std::vector<std::string> warnings;  // what was read with care, for the table's warnings()
 
   const std::string& path() const { return data->path(); }
   // Record `n` (from 0, below header.records): always inside the file.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine_error.h"
+#include "engine/paradox/px_cipher.h"
 #include "engine/paradox/px_cursor.h"
 #include "engine/paradox/px_errors.h"
 #include "engine/paradox/px_header.h"
@@ -60,6 +61,19 @@ class ParadoxTable : public TableSource {
   bool has_primary_;
 };
 
+// An encrypted table opens only with the password whose check value its
+// header holds. The password's bytes stay in the caller's buffer; only that
+// value is made of them.
+void CheckPassword(const Header& header, const OpenOptions& options, const std::string& path) {
+  if (!options.password) {
+    throw MakeError(status::kPasswordRequired, "Insufficient table rights for operation. Password required.",
+                    "Table", path);
+  }
+  if (options.password->too_long() || PasswordChecksum(options.password->bytes()) != header.key) {
+    throw MakeError(status::kInvalidPassword, "Invalid password given.", "Table", path);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> data,
@@ -70,10 +84,7 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
   Header header = ParseHeader(file, path, FileRole::kTable);
   if (!header.keyed() && header.file_type != file_type::kUnkeyedTable)
     throw CorruptHeader(path, FileRole::kTable);
-  if (header.encrypted) {
-    throw MakeError(status::kPasswordRequired, "Insufficient table rights for operation. Password required.",
-                    "Table", path);
-  }
+  if (header.encrypted()) CheckPassword(header, options, path);
 
   const CodePageSource source =
       header.version >= kFirstLevel4Version ? CodePageSource::kParadoxHeader : CodePageSource::kSortOrder;
@@ -82,7 +93,9 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
   table->file = file;
   table->path = path;
   table->header = std::move(header);
-  table->chain = WalkChain(table->file, table->header, table->source.get());
+  const Header& h = table->header;
+  if (h.encrypted()) table->cipher = Cipher::ForBlocks(h.key, h.header_size, h.block_size);
+  table->chain = WalkChain(table->file, h, table->source.get(), table->cipher ? &*table->cipher : nullptr);
   io::ThrowIfChanged(table->source.get(), "Table");
   table->columns.reserve(table->header.fields.size());
   for (const FieldSpec& f : table->header.fields) {
@@ -100,7 +113,7 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
       table->mb_source = nullptr;
       why = "cannot be read (" + OpenTrouble(e) + ")";
     }
-    if (table->mb_source) table->mb = bytes::ByteView(table->mb_source->bytes());
+    if (table->mb_source) table->mb.emplace(bytes::ByteView(table->mb_source->bytes()), h.key);
     // Only memo texts need it: without them a blob's pointer tells enough.
     const bool has_memos = std::any_of(
         table->header.fields.begin(), table->header.fields.end(),

@@ -5,11 +5,12 @@
 
 namespace engine::paradox {
 
-Value ReadColumn(const TableData& table, uint32_t record, std::size_t column, std::string& buffer) {
+Value ReadColumn(const TableData& table, std::span<const unsigned char> record, std::size_t column,
+                 std::string& buffer) {
   if (column >= table.columns.size()) return Value::Null();
   const FieldSpec& field = table.header.fields[column];
-  // The chain walk keeps every counted record inside the file.
-  const auto raw = table.file.Span(std::size_t{record} + field.offset, field.length);
+  // The header's check keeps every field inside the record.
+  const auto raw = record.subspan(field.offset, field.length);
   return DecodeField(field, table.columns[column].kind, raw, table.context(), buffer);
 }
 
@@ -22,15 +23,20 @@ bool ChainCursor::Next() {
   // The values read from the record before were read after this was asked
   // last; the walk's end asks once more.
   table_->CheckUnchanged();
-  on_record_ = records_.Next();
-  // The records before the damage have been delivered; now report it.
-  if (!on_record_ && table_->chain.broken) throw CorruptBody(table_->path, FileRole::kTable);
-  return on_record_;
+  record_ = {};
+  if (!records_.Next()) {
+    // The records before the damage have been delivered; now report it.
+    if (table_->chain.broken) throw CorruptBody(table_->path, FileRole::kTable);
+    return false;
+  }
+  // The chain walk keeps every counted record inside the file.
+  record_ = table_->Record(records_.offset(), plain_);
+  return true;
 }
 
 Value ChainCursor::Get(std::size_t column) {
-  if (!on_record_ || column >= buffers_.size()) return Value::Null();
-  return ReadColumn(*table_, records_.offset(), column, buffers_[column]);
+  if (record_.empty() || column >= buffers_.size()) return Value::Null();
+  return ReadColumn(*table_, record_, column, buffers_[column]);
 }
 
 OrderCursor::OrderCursor(std::shared_ptr<const TableData> table, std::vector<uint32_t> records)
@@ -47,7 +53,7 @@ bool OrderCursor::Next() {
   }
   // The order's values are the records' file offsets.
   reads_.Before(next_, [](uint32_t offset) { return offset; });
-  record_ = records_[next_++];
+  record_ = table_->Record(records_[next_++], plain_);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ class ChainCursor : public Cursor {
  private:
   std::shared_ptr<const TableData> table_;
   ChainRecords records_;
-  bool on_record_ = false;
+  std::span<const unsigned char> record_;  // empty when not on a record
+  std::vector<unsigned char> plain_;       // an encrypted record, unscrambled
   std::vector<std::string> buffers_;
 };
 
@@ -37,12 +39,14 @@ class OrderCursor : public Cursor {
   std::shared_ptr<const TableData> table_;
   std::vector<uint32_t> records_;
   std::size_t next_ = 0;
-  uint32_t record_ = 0;
+  std::span<const unsigned char> record_;  // empty when not on a record
+  std::vector<unsigned char> plain_;       // an encrypted record, unscrambled
   std::vector<std::string> buffers_;
   io::OrderReads reads_;  // over records_
 };
 
-// Decodes column `column` of the record at file offset `record`.
-Value ReadColumn(const TableData& table, uint32_t record, std::size_t column, std::string& buffer);
+// Decodes column `column` of `record`, a whole record's bytes.
+Value ReadColumn(const TableData& table, std::span<const unsigned char> record, std::size_t column,
+                 std::string& buffer);
 
 }  // namespace engine::paradox

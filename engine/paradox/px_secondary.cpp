@@ -213,20 +213,21 @@ struct Entry {
 // tuple number. The record must carry the entry's indexed values.
 class RecordFinder {
  public:
-  RecordFinder(const TableData& table, const Header& index, const std::vector<uint16_t>& fields,
-               bool maintained)
+  // `records` are the table file's bytes, plain.
+  RecordFinder(const TableData& table, const unsigned char* records, const Header& index,
+               const std::vector<uint16_t>& fields, bool maintained)
       : table_(table),
         index_fields_(index.fields),
         fields_(fields),
         map_(table),
-        records_(table.file.data()),
+        records_(records),
         case_fold_(table.header.code_page == 866 ? FoldCp866 : FoldAnsi),
         case_insensitive_((index.index_flags & 0x01) != 0),
         fold_(case_insensitive_ ? case_fold_ : NoFold),
         by_key_(maintained && table.header.keyed()),
         key_(table.header.fields.data(), table.header.key_fields),
         trailer_(index.fields[fields.size()].offset) {
-    if (by_key_) exact_.emplace(records_, map_.offsets, key_, NoFold);
+    if (by_key_) exact_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, NoFold);
   }
 
   std::size_t records() const { return map_.offsets.size(); }
@@ -249,7 +250,7 @@ class RecordFinder {
     const unsigned char* key = entry.bytes + trailer_;
     uint32_t offset = exact_->Find(key, entry.hash);
     if (offset == 0 && case_insensitive_) {
-      if (!folded_) folded_.emplace(records_, map_.offsets, key_, case_fold_);
+      if (!folded_) folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_);
       offset = folded_->Find(key, folded_->Hash(key));
     }
     return offset != 0 ? Fitting(entry.bytes, map_.OrdinalOf(offset)) : -1;
@@ -287,15 +288,17 @@ class RecordFinder {
   const std::vector<FieldSpec>& index_fields_;
   const std::vector<uint16_t>& fields_;  // the table's, in key order
   const RecordMap map_;
-  const unsigned char* records_;  // the table file's bytes
+  const unsigned char* records_;  // the table file's bytes, plain
   Fold case_fold_;
   bool case_insensitive_;
   Fold fold_;  // of the indexed values
   bool by_key_;
   std::span<const FieldSpec> key_;  // the table's primary key
   uint32_t trailer_;                // where an entry's fields that lead back to the record start
-  std::optional<KeyTable> exact_;   // by primary key
-  std::optional<KeyTable> folded_;  // the same by folded keys, made when first needed
+  // Held by pointer: in an optional, GCC's -O3 analysis takes their members
+  // for ones that may be read unset.
+  std::unique_ptr<KeyTable> exact_;   // by primary key
+  std::unique_ptr<KeyTable> folded_;  // the same by folded keys, made when first needed
 };
 
 // The entries in index order, taken a few ahead of their lookup: the slot and
@@ -345,6 +348,25 @@ class EntriesAhead {
   bool more_ = true;
 };
 
+// A file's bytes as an order's matching reads them, by pointer: the mapped
+// file itself or, for an encrypted one, a plain copy up to its last whole
+// chunk, held only while the order is built.
+class PlainCopy {
+ public:
+  PlainCopy(bytes::ByteView file, const std::optional<Cipher>& cipher) : view_(file) {
+    if (!cipher) return;
+    copy_ = cipher->DecipherWhole(file);
+    view_ = bytes::ByteView(copy_);
+  }
+  bytes::ByteView view() const { return view_; }
+  // Whether the bytes read are the copy's, so that the file's own need no release.
+  bool copied() const { return view_.data() != nullptr && view_.data() == copy_.data(); }
+
+ private:
+  std::vector<unsigned char> copy_;
+  bytes::ByteView view_;
+};
+
 }  // namespace
 
 std::vector<SecondaryIndex> SecondaryIndex::Find(const TableData& table, const io::SiblingFiles& siblings) {
@@ -388,6 +410,12 @@ bool SecondaryIndex::Describe(const TableData& table) {
     header_ = ParseHeader(bytes::ByteView(source_->bytes()), path_, FileRole::kCompanion);
   } catch (const EngineError&) {
     return false;
+  }
+  // An index file scrambled with another key than the table's belongs to
+  // another table; one left plain beside an encrypted table reads as it is.
+  if (header_.encrypted()) {
+    if (header_.key != table.header.key) return false;
+    cipher_ = Cipher::ForBlocks(header_.key, header_.header_size, header_.block_size);
   }
   const uint8_t type = header_.file_type;
   if (type != file_type::kSecondary && type != file_type::kSecondaryMaintained &&
@@ -448,10 +476,13 @@ bool SecondaryIndex::Describe(const TableData& table) {
 
 std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   if (!source_) throw CorruptIndex(path_);
-  const Chain entries = CheckedEntries(table);
-  RecordFinder finder(table, header_, fields_, maintained_);
-  ChainRecords walk(entries, source_.get(), header_);
-  EntriesAhead ahead(walk, source_->bytes().data(), finder);
+  const PlainCopy index(bytes::ByteView(source_->bytes()), cipher_);
+  const PlainCopy records(table.file, table.cipher);
+  const io::ByteSource* index_source = index.copied() ? nullptr : source_.get();
+  const Chain entries = CheckedEntries(table, index.view(), index_source);
+  RecordFinder finder(table, records.view().data(), header_, fields_, maintained_);
+  ChainRecords walk(entries, index_source, header_);
+  EntriesAhead ahead(walk, index.view().data(), finder);
   std::vector<bool> seen(finder.records(), false);
   std::vector<uint32_t> order;
   order.reserve(finder.records());
@@ -472,8 +503,9 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
   return order;
 }
 
-Chain SecondaryIndex::CheckedEntries(const TableData& table) const {
-  Chain entries = WalkChain(bytes::ByteView(source_->bytes()), header_, source_.get());
+Chain SecondaryIndex::CheckedEntries(const TableData& table, bytes::ByteView index,
+                                     const io::ByteSource* source) const {
+  Chain entries = WalkChain(index, header_, source);
   CheckUnchanged(table);
   if (entries.broken || entries.records != header_.records) throw CorruptIndex(path_);
   // An index that covers another number of records than the table holds would

@@ -85,11 +85,12 @@ Value Converted(std::string_view text, const DecodeContext& context, std::string
 Value DecodeMemo(const FieldSpec& field, const BlobPointer& p, std::span<const unsigned char> raw,
                  const DecodeContext& context, std::string& buffer) {
   std::span<const unsigned char> blob;
+  std::vector<unsigned char> scratch;  // an encrypted .mb's blob, unscrambled
   if (InLeader(p)) {
     blob = raw.first(p.length);
   } else if (context.mb == nullptr) {
     return Value::Data();  // the opening told that the .mb is missing
-  } else if (const auto in_mb = BlobIn(*context.mb, p)) {
+  } else if (const auto in_mb = BlobIn(*context.mb, p, scratch)) {
     blob = *in_mb;
   } else {
     return Value::Text({});  // a pointer that leads nowhere holds no data
@@ -99,6 +100,11 @@ Value DecodeMemo(const FieldSpec& field, const BlobPointer& p, std::span<const u
   if (field.type == field_type::kFmtMemo) blob = FormattedMemoText(blob).value_or(blob);
   std::string_view text(reinterpret_cast<const char*>(blob.data()), blob.size());
   while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.remove_suffix(1);
+  // The value must outlive `scratch`.
+  if (!scratch.empty() && (context.converter == nullptr || context.converter->passes_through())) {
+    buffer.assign(text);
+    return Value::Text(buffer);
+  }
   return Converted(text, context, buffer);
 }
 

@@ -281,7 +281,9 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"-",
        "--output -o --sort -s --keywords --author --title --page-color --text-color --page-background "
        "--heading --border --border-color --width --cellpadding --cellspacing --align --table-background "
-       "--settings --encoding --code-page --memo --escape --jobs -j --info --help -h --version --completion"},
+       "--settings --password-file --index-file --encoding --code-page --memo --escape --jobs -j --info "
+       "--help "
+       "-h --version --completion"},
       {"--code-page ''", ""},
       {"--encoding u", "utf-8"},
       {"--encoding = w", "windows-1251"},
@@ -291,6 +293,7 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"''", "a.dbf b.DB d.txt sub"},
       {"-o ''", "a.dbf b.DB c.html d.txt sub"},
       {"--settings c", "c.html"},
+      {"--index-file c", "c.html"},
   };
   for (const auto& [words, expected] : cases) {
     const std::string command = "source " + Quote(script) + " && COMP_WORDS=(lumtabra-cli " + words +
