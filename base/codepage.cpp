@@ -81,6 +81,8 @@ CodePageConverter::~CodePageConverter() = default;
 CodePageConverter::CodePageConverter(CodePageConverter&&) noexcept = default;
 CodePageConverter& CodePageConverter::operator=(CodePageConverter&&) noexcept = default;
 
+bool CodePageConverter::shareable() const { return mode_ != Mode::kMultiByte; }
+
 void CodePageConverter::AppendMultiByte(std::string_view text, std::string& out) const {
   iconv(iconv_->cd, nullptr, nullptr, nullptr, nullptr);
   // A fixed buffer, refilled on E2BIG: no allocation per text.

@@ -20,6 +20,11 @@ class CodePageConverter {
 
   int code_page() const { return code_page_; }
   bool passes_through() const { return mode_ == Mode::kIdentity; }
+  // Whether threads may convert with this one at once: the byte tables keep
+  // nothing between texts, iconv's converter does (the double-byte pages).
+  bool shareable() const;
+  // A converter like this one with a state of its own, for another thread.
+  CodePageConverter Clone() const;
 
   // Appends the Windows-1251 form of `text` to `out`. A byte the source page leaves
   // undefined, or a character Windows-1251 lacks, becomes '?'.
@@ -35,6 +40,20 @@ class CodePageConverter {
   Mode mode_ = Mode::kIdentity;
   std::array<char, 256> table_{};
   std::unique_ptr<Iconv> iconv_;
+};
+
+// What one thread converts with: the converter it is given when threads may
+// share that one, else a clone of its own.
+class ThreadConverter {
+ public:
+  explicit ThreadConverter(const CodePageConverter& shared)
+      : shared_(&shared),
+        own_(shared.shareable() ? nullptr : std::make_unique<CodePageConverter>(shared.Clone())) {}
+  const CodePageConverter& get() const { return own_ ? *own_ : *shared_; }
+
+ private:
+  const CodePageConverter* shared_;
+  std::unique_ptr<CodePageConverter> own_;
 };
 
 }  // namespace base

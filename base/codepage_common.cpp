@@ -22,6 +22,10 @@ void CodePageConverter::Append(std::string_view text, std::string& out) const {
   }
 }
 
+// Built again from the code page: the tables are cheap to make, a multi-byte
+// page gets a converter of its own.
+CodePageConverter CodePageConverter::Clone() const { return CodePageConverter(code_page_); }
+
 std::string CodePageConverter::Convert(std::string_view text) const {
   std::string out;
   out.reserve(text.size());

@@ -36,6 +36,9 @@ CodePageConverter::~CodePageConverter() = default;
 CodePageConverter::CodePageConverter(CodePageConverter&&) noexcept = default;
 CodePageConverter& CodePageConverter::operator=(CodePageConverter&&) noexcept = default;
 
+// MultiByteToWideChar keeps no state between calls.
+bool CodePageConverter::shareable() const { return true; }
+
 void CodePageConverter::AppendMultiByte(std::string_view text, std::string& out) const {
   if (text.empty()) return;
   // An invalid or cut-off sequence comes back as U+FFFD, which becomes '?'.

@@ -83,6 +83,27 @@ class Cursor {
   // Texts stay valid until the cursor moves. Throws EngineError when the value
   // cannot be read.
   virtual Value Get(std::size_t column) = 0;
+
+  // Cutting the walk into runs that several threads walk at once. The walk
+  // steps over positions known before it starts (record numbers, places in an
+  // index's order), of which some may deliver no record (a deleted one).
+  // Positions() == 0: this cursor cannot be cut.
+  virtual std::size_t Positions() const { return 0; }
+  // A cursor over positions [begin, end) of this walk. It shares the table's
+  // bytes and the order, never this cursor's place or buffers, and may walk
+  // on another thread while this one and other runs are used; it raises the
+  // errors of its records as this walk would at them, and gives no memory
+  // back (this walk's ReleaseBefore does). Callable from any thread.
+  virtual std::unique_ptr<Cursor> Run(std::size_t begin, std::size_t end) const {
+    (void)begin;
+    (void)end;
+    return nullptr;
+  }
+  // The position after the record the cursor stands on.
+  virtual std::size_t Position() const { return 0; }
+  // No run reads the records before `position` again: the bytes of the table
+  // that only they need may be given back.
+  virtual void ReleaseBefore(std::size_t position) { (void)position; }
 };
 
 class TableSource {

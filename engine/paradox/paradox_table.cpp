@@ -31,7 +31,8 @@ class ParadoxTable : public TableSource {
     if (s >= secondary_.size()) {
       throw MakeError(status::kNoSuchIndex, "Index does not exist.", "Table", data_->path);
     }
-    return std::make_unique<OrderCursor>(data_, secondary_[s].Order(*data_));
+    return std::make_unique<OrderCursor>(
+        data_, std::make_shared<const std::vector<uint32_t>>(secondary_[s].Order(*data_)));
   }
 
   // The records the cursor delivers; unknown when the chain is damaged.

@@ -30,7 +30,11 @@ struct TableData {
   std::unique_ptr<io::ByteSource> mb_source;
   bytes::ByteView mb;
 
-  DecodeContext context() const { return {&converter, mb_source ? &mb : nullptr}; }
+  // What a cursor decodes with, converting through `texts` (the table's
+  // converter, or a thread's own clone of it).
+  DecodeContext context(const base::CodePageConverter& texts) const {
+    return {&texts, mb_source ? &mb : nullptr};
+  }
   // Throws FileChanged when the table or its .mb file was cut short while
   // being read: what was read since may be zeros.
   void CheckUnchanged() const {
