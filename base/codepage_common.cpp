@@ -1,5 +1,7 @@
 #include "base/codepage_common.h"
 
+#include <new>
+
 #include "base/codepage.h"
 
 namespace base {
@@ -23,8 +25,13 @@ void CodePageConverter::Append(std::string_view text, std::string& out) const {
 }
 
 // Built again from the code page: the tables are cheap to make, a multi-byte
-// page gets a converter of its own.
-CodePageConverter CodePageConverter::Clone() const { return CodePageConverter(code_page_); }
+// page gets a converter of its own. A converter that could not be had again
+// would pass the bytes unchanged: the system is out of resources.
+CodePageConverter CodePageConverter::Clone() const {
+  CodePageConverter clone(code_page_);
+  if (clone.mode_ != mode_) throw std::bad_alloc();
+  return clone;
+}
 
 std::string CodePageConverter::Convert(std::string_view text) const {
   std::string out;

@@ -20,12 +20,26 @@ void AppendEscaped(std::string_view text, std::string& out) {
   out.append(text.substr(plain));
 }
 
+namespace {
+
+// Records counted before they are added to the shared count, so that threads
+// composing one page do not all write it at every record.
+constexpr std::size_t kCountEvery = 256;
+
+}  // namespace
+
 BatchView::BatchView(page::TableView& inner, bool escape, WalkProgress* progress)
     : inner_(inner), escape_(escape), progress_(progress) {
   if (progress_ != nullptr) {
+    // A run's view knows no total; the page's whole view does.
     const std::optional<std::size_t> total = inner_.RecordCountHint();
-    progress_->total.store(total.value_or(0), std::memory_order_relaxed);
+    if (total) progress_->total.store(*total, std::memory_order_relaxed);
   }
+}
+
+BatchView::~BatchView() {
+  if (progress_ != nullptr && unreported_ > 0)
+    progress_->done.fetch_add(unreported_, std::memory_order_relaxed);
 }
 
 std::vector<std::string> BatchView::FieldNames() {
@@ -42,7 +56,10 @@ std::vector<std::string> BatchView::FieldNames() {
 
 bool BatchView::NextRecord() {
   const bool more = inner_.NextRecord();
-  if (more && progress_ != nullptr) progress_->done.store(++done_, std::memory_order_relaxed);
+  if (progress_ != nullptr && ((more && ++unreported_ == kCountEvery) || (!more && unreported_ > 0))) {
+    progress_->done.fetch_add(unreported_, std::memory_order_relaxed);
+    unreported_ = 0;
+  }
   return more;
 }
 

@@ -11,8 +11,8 @@
 
 namespace cli {
 
-// How far one table's walk has come; written by the converting thread, read by
-// the one that draws the progress line.
+// How far one table's walk has come; added to by the threads that compose its
+// page, read by the one that draws the progress line.
 struct WalkProgress {
   std::atomic<std::size_t> done{0};
   // The header's record count; 0 while unknown.
@@ -24,20 +24,25 @@ void AppendEscaped(std::string_view text, std::string& out);
 
 class BatchView : public page::TableView {
  public:
-  // `progress` may be null.
+  // `progress` may be null. A view over one run of the page's records adds
+  // its records to the page's count.
   BatchView(page::TableView& inner, bool escape, WalkProgress* progress);
+  ~BatchView() override;
+  BatchView(const BatchView&) = delete;
+  BatchView& operator=(const BatchView&) = delete;
 
   std::vector<std::string> FieldNames() override;
   bool NextRecord() override;
   void AppendText(std::size_t field, std::string& out) override;
   std::optional<std::size_t> RecordCountHint() override { return inner_.RecordCountHint(); }
+  std::size_t Position() const override { return inner_.Position(); }
 
  private:
   page::TableView& inner_;
   bool escape_;
   WalkProgress* progress_;
-  std::size_t done_ = 0;
-  std::string text_;  // one cell before escaping, kept for its room
+  std::size_t unreported_ = 0;  // records not yet added to the count
+  std::string text_;            // one cell before escaping, kept for its room
 };
 
 }  // namespace cli

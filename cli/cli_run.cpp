@@ -9,11 +9,11 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "base/cp1251.h"
 #include "base/error_text.h"
 #include "base/exception.h"
+#include "base/worker_pool.h"
 #include "cli/answered_dialog.h"
 #include "cli/batch_view.h"
 #include "cli/completion.h"
@@ -133,6 +133,19 @@ struct Outcome {
   std::string messages;              // for standard error
 };
 
+// A core of the run's budget, held by a thread that converts a table.
+class HeldCore {
+ public:
+  explicit HeldCore(base::CoreBudget& cores) : cores_(cores), held_(cores.TryTake(1)) {}
+  ~HeldCore() { cores_.Give(held_); }
+  HeldCore(const HeldCore&) = delete;
+  HeldCore& operator=(const HeldCore&) = delete;
+
+ private:
+  base::CoreBudget& cores_;
+  std::size_t held_;
+};
+
 class CliRun {
  public:
   CliRun(const RunArgs& args, std::FILE* out, std::FILE* err)
@@ -141,7 +154,8 @@ class CliRun {
         err_(err),
         out_terminal_(IsTerminal(out)),
         err_terminal_(IsTerminal(err)),
-        outcomes_(args.tables.size()) {}
+        outcomes_(args.tables.size()),
+        cores_(std::max(base::ProcessorCores(), args.jobs)) {}
 
   int Pages() {
     const std::size_t threads = Threads();
@@ -188,7 +202,7 @@ class CliRun {
  private:
   std::size_t Threads() const {
     std::size_t n = args_.jobs;
-    if (n == 0) n = std::max(1u, std::thread::hardware_concurrency());
+    if (n == 0) n = base::ProcessorCores();
     return std::min({n, args_.tables.size(), JobsTheOpenFileLimitAllows()});
   }
 
@@ -215,6 +229,8 @@ class CliRun {
   }
 
   void OnePage(std::size_t i, bool parallel, WalkProgress* walk) {
+    // The tables converted at once and their pages' workers share the cores.
+    const HeldCore core(cores_);
     table::TTable table("Table1");
     AnsweredDialog open_dialog;
     AnsweredDialog save_dialog;
@@ -222,6 +238,8 @@ class CliRun {
     save_dialog.Answer(args_.outputs[i]);
     page::GenerateComponents components{table, open_dialog, save_dialog, regional_};
     page::StreamOptions options{.encoding = args_.encoding};
+    options.threads.most = args_.threads != 0 ? args_.threads : base::ProcessorCores();
+    options.threads.cores = &cores_;
     if (args_.escape || walk != nullptr) {
       options.wrap = [&](page::TableView& view) {
         return std::make_unique<BatchView>(view, args_.escape, walk);
@@ -318,6 +336,7 @@ class CliRun {
   bool err_terminal_;
   std::vector<Outcome> outcomes_;
   SharedRegional regional_;
+  base::CoreBudget cores_;
   bool failed_ = false;
 };
 

@@ -247,12 +247,13 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"-",
        "--output -o --sort -s --keywords --author --title --page-color --text-color --page-background "
        "--heading --border --border-color --width --cellpadding --cellspacing --align --table-background "
-       "--settings --encoding --escape --jobs -j --info --help -h --version --completion"},
+       "--settings --encoding --escape --jobs -j --threads --info --help -h --version --completion"},
       {"--encoding u", "utf-8"},
       {"--encoding = w", "windows-1251"},
       {"--completion ''", "bash"},
       {"--title ''", ""},
       {"-j ''", ""},
+      {"--threads ''", ""},
       {"''", "a.dbf b.DB d.txt sub"},
       {"-o ''", "a.dbf b.DB c.html d.txt sub"},
       {"--settings c", "c.html"},
