@@ -10,6 +10,7 @@
 #include "engine/engine_error.h"
 #include "tests/support/px_builder.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/walk_runs.h"
 
 namespace px = testing_support::px;
 using engine::EngineError;
@@ -183,6 +184,11 @@ TEST(ParadoxIndex, OrdersComeFromTheIndexFiles) {
   ASSERT_TRUE(cursor->Next());
   EXPECT_EQ(px::Show(cursor->Get(1)), "'Dan'");
   EXPECT_EQ(px::Show(cursor->Get(2)), "'Aas'");
+  // Cut into runs, every order is still the index's.
+  for (std::size_t index = 0; index < table->indexes().size(); ++index) {
+    SCOPED_TRACE("index " + std::to_string(index));
+    testing_support::ExpectRunsGiveTheWalk(*table, index);
+  }
 }
 
 TEST(ParadoxIndex, EntriesLeadBackDespiteStaleHints) {
