@@ -102,7 +102,8 @@ class Cursor {
   // The position after the record the cursor stands on.
   virtual std::size_t Position() const { return 0; }
   // No run reads the records before `position` again: the bytes of the table
-  // that only they need may be given back.
+  // that only they need may be given back. Callable from any thread while
+  // runs walk, one call at a time.
   virtual void ReleaseBefore(std::size_t position) { (void)position; }
 };
 

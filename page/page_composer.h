@@ -56,8 +56,8 @@ class RecordRuns {
   // A view of the records at places [begin, end) (NextRecord, AppendText and
   // Position), opened and read on a thread of its own while other runs are.
   virtual std::unique_ptr<TableView> Open(std::size_t begin, std::size_t end) const = 0;
-  // On the composing thread: every record before place `position` is on the
-  // page, and no run reads it again.
+  // Every record before place `position` is on the page, and no run reads it
+  // again. Called on any thread while runs are read, one call at a time.
   virtual void Passed(std::size_t position) = 0;
   // The walk in runs has ended, when it did not end for `error` (null).
   virtual void Ended(const std::exception_ptr& error) = 0;
@@ -124,8 +124,9 @@ class PageLines {
   std::size_t chunk_size_ = 0;
 };
 
-// How records are cut into runs: the page bytes a run is cut for (a run
-// that passes them ends at its record), and the fewest runs worth threads.
+// How records are cut into runs: the page bytes a run is cut for (one that
+// passes half as much again ends at that record, whatever its records hold),
+// and the fewest runs worth threads.
 struct RunShape {
   std::size_t run_bytes = std::size_t{1} << 20;
   std::size_t min_runs = 4;

@@ -89,7 +89,7 @@ class Composer {
       places += head.stop - head.begin;
       estimate_ =
           static_cast<std::size_t>(std::clamp<uint64_t>(bytes / std::max<uint64_t>(1, places), 1, SIZE_MAX));
-      runs_.Passed(head.stop);
+      Release(head.stop);
       if (head.stop < head.end) {
         // The rest of an overfull run comes next on the page: first in line.
         Issue(head.stop, head.end, head.buffer, true);
@@ -109,6 +109,10 @@ class Composer {
   }
 
  private:
+  // A run is cut for run_bytes by the estimate, which the runs' records
+  // stray about; one that passes half as much again ends at that record.
+  std::size_t Overfull() const { return options_.shape.run_bytes + options_.shape.run_bytes / 2; }
+
   std::size_t Length() const {
     return std::clamp<std::size_t>(options_.shape.run_bytes / estimate_, 1, kMostPlaces);
   }
@@ -122,7 +126,7 @@ class Composer {
   // A buffer that grew far past a run's bytes (a record of great size) gives
   // its memory back.
   void Recycle(Buffer* b) {
-    if (b->lines.capacity() > 2 * options_.shape.run_bytes + 65536) std::string().swap(b->lines);
+    if (b->lines.capacity() > 2 * Overfull()) std::string().swap(b->lines);
     free_.push_back(b);
   }
 
@@ -141,6 +145,27 @@ class Composer {
       ++outstanding_;
     }
     options_.workers->Post([this] { Work(); });
+  }
+
+  // Giving the table's memory back takes the system a while: a worker does
+  // it, so that the thread that writes the page never waits for it.
+  void Release(std::size_t place) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ++outstanding_;
+    }
+    options_.workers->Post([this, place] {
+      {
+        const std::lock_guard<std::mutex> lock(release_mutex_);
+        if (place > released_) {
+          runs_.Passed(place);
+          released_ = place;
+        }
+      }
+      const std::lock_guard<std::mutex> lock(mutex_);
+      --outstanding_;
+      ready_.notify_all();
+    });
   }
 
   void StopFrom(std::size_t place) {
@@ -189,7 +214,7 @@ class Composer {
       while (view->NextRecord()) {
         AppendRecordLines(*view, fields_, out, line_ended);
         if (b.record_ends.size() < kNotedRecords) b.record_ends.push_back(out.size());
-        if (out.size() >= options_.shape.run_bytes) {
+        if (out.size() >= Overfull()) {
           const std::size_t at = view->Position();
           if (at < run.end) {
             run.stop = at;
@@ -219,6 +244,9 @@ class Composer {
   std::deque<Run> queue_;  // issued, not yet handed over, in page order
   std::size_t outstanding_ = 0;
   std::atomic<std::size_t> stop_from_{SIZE_MAX};  // runs beginning here or later are abandoned
+  // The table's memory before this place has been given back; one worker at a time does it.
+  std::mutex release_mutex_;
+  std::size_t released_ = 0;
 };
 
 }  // namespace

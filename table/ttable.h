@@ -172,7 +172,8 @@ class TTable {
   // The places [begin, end) of the walk. Callable from any thread while the
   // table stays open and nothing else uses it.
   RecordRun Run(std::size_t begin, std::size_t end) const;
-  // No run reads the records before place `position` again.
+  // No run reads the records before place `position` again. Callable from
+  // any thread while runs are read, one call at a time.
   void ReleaseBefore(std::size_t position);
   // A walk made of runs has ended: the table stands after its last record,
   // or on the record that could not be read, raising `unread` again.

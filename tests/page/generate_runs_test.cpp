@@ -297,9 +297,9 @@ TEST_F(GenerateRunsTest, TheSaveDialogIsAskedWhenTheWalkWouldAskIt) {
   }
 }
 
-// A run ends at the record that takes it past its bytes, whatever the
-// estimate said: after the first chunk each chunk is one run, so no run
-// holds more than its bytes and one record.
+// A run ends at the record that takes it past half as much again as its
+// bytes, whatever the estimate said: after the first chunk each chunk is one
+// run, so no run holds more than that and one record.
 TEST_F(GenerateRunsTest, RunsStayWithinTheirBytesAndOneRecord) {
   auto d = tables.Add("/d/wide.db");
   d->AddColumn("TEXT", ColumnKind::kText, 1);
@@ -310,7 +310,8 @@ TEST_F(GenerateRunsTest, RunsStayWithinTheirBytesAndOneRecord) {
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.page, Streamed("/d/wide.db", {}).page);
   ASSERT_GT(o.chunks.size(), 10u);
-  for (std::size_t k = 1; k < o.chunks.size(); ++k) EXPECT_LE(o.chunks[k], shape.run_bytes + kWide + 64) << k;
+  for (std::size_t k = 1; k < o.chunks.size(); ++k)
+    EXPECT_LE(o.chunks[k], shape.run_bytes * 3 / 2 + kWide + 64) << k;
 }
 
 }  // namespace
