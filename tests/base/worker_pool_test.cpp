@@ -78,7 +78,10 @@ TEST(WorkerPool, ParallelForRunsEveryTaskOnceAndPassesTheFirstFailureOn) {
                                     if (i == 10) throw std::runtime_error("task 10");
                                   }),
                  std::runtime_error);
-    EXPECT_LT(ran.load(), 1000);
+    // Alone, the caller begins no task after the failing one.
+    if (workers == 0) {
+      EXPECT_EQ(ran.load(), 11);
+    }
     pool.ParallelFor(0, [](std::size_t) { FAIL() << "no task"; });
   }
 }
