@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,11 @@ class Cursor {
   virtual void ReleaseBefore(std::size_t position) { (void)position; }
 };
 
+// Runs task(i) for every i below `count`, several at once where it can, and
+// returns when all have run; rethrows the first exception a task let out.
+// Lent by a caller that has threads to spare, for building an index's order.
+using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& task)>;
+
 class TableSource {
  public:
   virtual ~TableSource() = default;
@@ -115,6 +121,10 @@ class TableSource {
   // A cursor in the default order (no index) or in the order of indexes()[index].
   // An index whose order cannot be read throws EngineError ("Corrupt index.", ...).
   virtual std::unique_ptr<Cursor> OpenCursor(std::optional<std::size_t> index) = 0;
+  // The threads the orders that OpenCursor builds from now on may be built
+  // on; an empty one: the calling thread's alone. The lender keeps them
+  // until it lends others.
+  virtual void LendThreads(ParallelFor parallel) { (void)parallel; }
   // The number of live records, when the engine can tell it.
   virtual std::optional<int64_t> exact_count() = 0;
   // The table's own record count (a dBASE header counts deleted records too).

@@ -69,6 +69,24 @@ std::unique_ptr<PageStream> OpenPageFile(const std::string& path) {
 
 namespace {
 
+// The page's workers lent to the table for the orders it builds meanwhile.
+class LentThreads {
+ public:
+  LentThreads(table::TTable& table, base::WorkerPool& workers) : table_(table) {
+    if (workers.most() == 0) return;
+    table_.LendThreads([&workers](std::size_t count, const std::function<void(std::size_t)>& task) {
+      workers.Grow(count > 1 ? count - 1 : 0);
+      workers.ParallelFor(count, task);
+    });
+  }
+  ~LentThreads() { table_.LendThreads({}); }
+  LentThreads(const LentThreads&) = delete;
+  LentThreads& operator=(const LentThreads&) = delete;
+
+ private:
+  table::TTable& table_;
+};
+
 ComposeOptions InRuns(const PageThreads& threads, RecordRuns& runs, base::WorkerPool& workers) {
   ComposeOptions options;
   if (threads.most > 1) {
@@ -82,6 +100,7 @@ ComposeOptions InRuns(const PageThreads& threads, RecordRuns& runs, base::Worker
 void HeldPage(GenerateComponents& c, const EditTexts& edits, const PageSaver& save,
               const PageThreads& threads) {
   base::WorkerPool workers(threads.cores, threads.most > 1 ? threads.most - 1 : 0);
+  const LentThreads lent(c.Table1, workers);
   const ports::RegionalSettings regional = PrepareTable(c, edits);
   const PageSettings settings = SettingsFromEdits(edits);
   OpenTableView view(c.Table1, regional);
@@ -95,6 +114,7 @@ void HeldPage(GenerateComponents& c, const EditTexts& edits, const PageSaver& sa
 void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
                   const StreamOptions& options) {
   base::WorkerPool workers(options.threads.cores, options.threads.most > 1 ? options.threads.most - 1 : 0);
+  const LentThreads lent(c.Table1, workers);
   const ports::RegionalSettings regional = PrepareTable(c, edits);
   const PageSettings settings = SettingsFromEdits(edits);
   OpenTableView table_view(c.Table1, regional);

@@ -50,6 +50,7 @@ void TTable::Open() {
     engine::OpenedTable opened = opener_(table_name_, TableKindFor(table_name_));
     source_ = std::move(opened.source);
     files_ = std::move(opened.files);
+    if (parallel_) source_->LendThreads(parallel_);
     if (!index_field_names_.empty()) index_ = ChooseIndexOrFail(index_field_names_);
     BuildFields();
     StandOn(CursorOnFirst(index_));
@@ -221,6 +222,11 @@ Value TField::value() const {
   } catch (const engine::EngineError& e) {
     throw ToDBEngineError(e);
   }
+}
+
+void TTable::LendThreads(engine::ParallelFor parallel) {
+  parallel_ = std::move(parallel);
+  if (source_) source_->LendThreads(parallel_);
 }
 
 std::size_t TTable::Positions() const { return cursor_ ? cursor_->Positions() : 0; }

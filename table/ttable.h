@@ -124,6 +124,10 @@ class TTable {
   // The file opened; changes only when the new path differs.
   const std::string& TableName() const { return table_name_; }
   void SetTableName(const std::string& path);
+  // Threads the orders of indexes may be built on, from now until the
+  // next call (an empty one: the calling thread alone); the caller keeps them
+  // alive as long.
+  void LendThreads(engine::ParallelFor parallel);
   // What the next openings are told beyond the path (the command line's
   // choices); the defaults are the window's.
   const engine::OpenOptions& OpenOptions() const { return open_options_; }
@@ -207,6 +211,7 @@ class TTable {
   std::string table_name_;
   std::string index_field_names_;
   engine::OpenOptions open_options_;
+  engine::ParallelFor parallel_;
   engine::Engine engine_;
   std::unique_ptr<engine::TableSource> source_;
   std::vector<std::string> files_;  // the open table's
