@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "engine/paradox/px_errors.h"
@@ -136,14 +137,17 @@ class KeyTable {
     const std::size_t n = offsets.size();
     if (!parallel || n < 4 * kRecordsPerTask) {
       Shape({n});
+      Clear(0);
       for (const uint32_t offset : offsets) Insert(offset, HashKey(table_ + offset, key_, fold_));
       return;
     }
     part_shift_ = 64 - kPartBits;
     const std::size_t parts = std::size_t{1} << kPartBits;
     const std::size_t tasks = (n + kRecordsPerTask - 1) / kRecordsPerTask;
-    // The hashes, and how many of each task's records fall in each part.
-    std::vector<uint64_t> hashes(n);
+    // The hashes, and how many of each task's records fall in each part. The
+    // large arrays are left unset here and first written by the tasks: the
+    // system's fresh pages come at once on every thread, not one by one.
+    const auto hashes = std::make_unique_for_overwrite<uint64_t[]>(n);
     std::vector<std::vector<uint32_t>> counts(tasks, std::vector<uint32_t>(parts, 0));
     ForEach(parallel, tasks, [&](std::size_t t) {
       for (std::size_t r = t * kRecordsPerTask; r < std::min(n, (t + 1) * kRecordsPerTask); ++r) {
@@ -166,13 +170,14 @@ class KeyTable {
         next += counts[t][p];
       }
     }
-    std::vector<uint32_t> by_part(n);
+    const auto by_part = std::make_unique_for_overwrite<uint32_t[]>(n);
     ForEach(parallel, tasks, [&](std::size_t t) {
       for (std::size_t r = t * kRecordsPerTask; r < std::min(n, (t + 1) * kRecordsPerTask); ++r)
         by_part[at[t][PartOf(hashes[r])]++] = static_cast<uint32_t>(r);
     });
     Shape(sizes);
     ForEach(parallel, parts, [&](std::size_t p) {
+      Clear(p);
       for (std::size_t k = starts[p]; k < starts[p + 1]; ++k) Insert(offsets[by_part[k]], hashes[by_part[k]]);
     });
   }
@@ -200,8 +205,8 @@ class KeyTable {
   static constexpr unsigned kPartBits = 6;
 
   struct Slot {
-    uint32_t offset = 0;  // of the record in the file, never 0 (the header is there); 0 is a free slot
-    uint32_t check = 0;   // the hash's high half, so most other keys need no read
+    uint32_t offset;  // of the record in the file, never 0 (the header is there); 0 is a free slot
+    uint32_t check;   // the hash's high half, so most other keys need no read
   };
   // A part's slots: slots_[base, base + mask].
   struct Part {
@@ -209,7 +214,8 @@ class KeyTable {
     std::size_t mask = 0;
   };
 
-  // Slots for parts of `sizes` records, each at most half full.
+  // Slots for parts of `sizes` records, each at most half full; each part
+  // is cleared before it is filled.
   void Shape(const std::vector<std::size_t>& sizes) {
     std::size_t total = 0;
     for (const std::size_t size : sizes) {
@@ -218,7 +224,10 @@ class KeyTable {
       parts_.push_back({total, capacity - 1});
       total += capacity;
     }
-    slots_.assign(total, Slot{});
+    slots_ = std::make_unique_for_overwrite<Slot[]>(total);
+  }
+  void Clear(std::size_t part) {
+    std::fill_n(slots_.get() + parts_[part].base, parts_[part].mask + 1, Slot{0, 0});
   }
 
   std::size_t PartOf(uint64_t h) const {
@@ -249,7 +258,7 @@ class KeyTable {
   Fold fold_;
   unsigned part_shift_ = 64;  // 64: one part
   std::vector<Part> parts_;
-  std::vector<Slot> slots_;
+  std::unique_ptr<Slot[]> slots_;
 };
 
 // The table's records, addressable by ordinal, block and slot.
@@ -550,7 +559,6 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table, const Parall
   // Each entry's record, found by tasks that each take the entries of a few
   // blocks of the index; the order is then made in index order from them.
   constexpr uint32_t kNone = UINT32_MAX;
-  std::vector<uint32_t> found(entries.records, kNone);
   std::vector<std::size_t> firsts = {0};  // each task's first block
   for (std::size_t b = 1; b < entries.blocks.size(); ++b) {
     if (entries.first_ordinals[b] - entries.first_ordinals[firsts.back()] >= kRecordsPerTask)
@@ -559,31 +567,48 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table, const Parall
   const bool alone = !parallel || firsts.size() == 1;
   if (alone) firsts = {0};
   if (!alone) finder.Prepare();
+  auto first_of = [&](std::size_t t) {
+    if (entries.blocks.empty()) return uint64_t{0};
+    return t < firsts.size() ? entries.first_ordinals[firsts[t]] : entries.records;
+  };
+  const auto found = std::make_unique_for_overwrite<uint32_t[]>(entries.records);
   const unsigned char* index = source_->bytes().data();
   ForEach(parallel, firsts.size(), [&](std::size_t t) {
+    std::fill(found.get() + first_of(t), found.get() + first_of(t + 1), kNone);
     if (entries.blocks.empty()) return;
-    const uint64_t first = entries.first_ordinals[firsts[t]];
-    const uint64_t end = t + 1 < firsts.size() ? entries.first_ordinals[firsts[t + 1]] : entries.records;
     // Alone, the walk gives back the index's blocks as it passes them.
     ChainRecords walk(entries, alone ? source_.get() : nullptr, header_, firsts[t], 0);
-    EntriesAhead ahead(walk, index, finder, end - first);
+    EntriesAhead ahead(walk, index, finder, first_of(t + 1) - first_of(t));
     Entry entry;
-    for (uint64_t k = first; ahead.Next(entry); ++k) {
+    for (uint64_t k = first_of(t); ahead.Next(entry); ++k) {
       const int64_t ordinal = finder.Find(entry);
       if (ordinal >= 0) found[k] = static_cast<uint32_t>(ordinal);
     }
   });
+  // An entry that fits no record, or one already delivered, is dropped.
   std::vector<bool> seen(finder.records(), false);
-  std::vector<uint32_t> order;
-  order.reserve(finder.records());
-  for (const uint32_t ordinal : found) {
-    // An entry that fits no record, or one already delivered, is dropped.
-    if (ordinal == kNone || seen[ordinal]) continue;
-    seen[ordinal] = true;
-    order.push_back(finder.OffsetOf(ordinal));
+  std::vector<std::size_t> kept(firsts.size() + 1, 0);  // before each task's entries
+  for (std::size_t t = 0; t < firsts.size(); ++t) {
+    kept[t + 1] = kept[t];
+    for (uint64_t k = first_of(t); k < first_of(t + 1); ++k) {
+      const uint32_t ordinal = found[k];
+      if (ordinal == kNone || seen[ordinal]) {
+        found[k] = kNone;
+        continue;
+      }
+      seen[ordinal] = true;
+      ++kept[t + 1];
+    }
   }
   CheckUnchanged(table);
-  if (order.size() != finder.records()) throw IndexOutOfDate(path_);
+  if (kept.back() != finder.records()) throw IndexOutOfDate(path_);
+  std::vector<uint32_t> order(kept.back());
+  ForEach(parallel, firsts.size(), [&](std::size_t t) {
+    std::size_t at = kept[t];
+    for (uint64_t k = first_of(t); k < first_of(t + 1); ++k) {
+      if (found[k] != kNone) order[at++] = finder.OffsetOf(found[k]);
+    }
+  });
   // The order is held now. The table's pages come back as the walk reads them
   // in this order, which may free them again as it goes.
   source_->Release(0, source_->bytes().size());
