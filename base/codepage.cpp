@@ -1,14 +1,11 @@
-#include "base/codepage.h"
-
+// The code pages' characters from glibc's iconv, read once per converter.
 #include <iconv.h>
 
-#include <array>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "base/codepage_common.h"
-#include "base/cp1251.h"
 
 namespace base {
 namespace {
@@ -21,9 +18,10 @@ std::vector<std::string> IconvNames(int cp) {
     case 10029: return {"MAC-CENTRALEUROPE", "MACCENTRALEUROPE"};
     case 936: return {"CP936", "GBK"};
     case 20866: return {"KOI8-R"};
-    case 28591: return {"ISO-8859-1"};
-    case 28595: return {"ISO-8859-5"};
-    default: return {"CP" + std::to_string(cp)};
+    case 21866: return {"KOI8-U"};
+    default:
+      if (cp > 28590 && cp <= 28605) return {"ISO-8859-" + std::to_string(cp - 28590)};
+      return {"CP" + std::to_string(cp)};
   }
 }
 
@@ -35,78 +33,62 @@ iconv_t OpenIconv(int cp) {
   return reinterpret_cast<iconv_t>(-1);
 }
 
-}  // namespace
-
-struct CodePageConverter::Iconv {
-  iconv_t cd;
-  ~Iconv() { iconv_close(cd); }
-};
-
-CodePageConverter::CodePageConverter(int code_page) : code_page_(code_page) {
-  if (code_page == 0 || code_page == 1251) return;
-  iconv_t cd = OpenIconv(code_page);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return;
-  if (IsMultiByteCodePage(code_page)) {
-    iconv_ = std::make_unique<Iconv>();
-    iconv_->cd = cd;
-    mode_ = Mode::kMultiByte;
-    return;
+class Iconv {
+ public:
+  explicit Iconv(int cp) : cd_(OpenIconv(cp)) {}
+  ~Iconv() {
+    if (open()) iconv_close(cd_);
   }
-  for (int b = 0; b < 256; ++b) {
-    char in = static_cast<char>(b);
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  bool open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // The one character that `bytes` make, all of them used; kLeadByte when
+  // they are the start of one; kNoCharacter otherwise.
+  char32_t Character(const char* bytes, std::size_t size) const {
     char out[8];
-    char* pin = &in;
+    char* pin = const_cast<char*>(bytes);
     char* pout = out;
-    std::size_t inleft = 1;
+    std::size_t inleft = size;
     std::size_t outleft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    const std::size_t r = iconv(cd, &pin, &inleft, &pout, &outleft);
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    const std::size_t r = iconv(cd_, &pin, &inleft, &pout, &outleft);
+    if (r == static_cast<std::size_t>(-1) && errno == EINVAL && outleft == sizeof out) return kLeadByte;
     // Pages that compose letters with following accents (1258) hold a letter
     // back until they see what comes next: ask for it.
-    const std::size_t flushed = iconv(cd, nullptr, nullptr, &pout, &outleft);
-    if (r == static_cast<std::size_t>(-1) || flushed == static_cast<std::size_t>(-1) ||
+    const std::size_t flushed = iconv(cd_, nullptr, nullptr, &pout, &outleft);
+    if (r == static_cast<std::size_t>(-1) || flushed == static_cast<std::size_t>(-1) || inleft != 0 ||
         outleft != sizeof out - 4) {
-      table_[b] = '?';
-      continue;
+      return kNoCharacter;
     }
     const auto* u = reinterpret_cast<const unsigned char*>(out);
-    const char32_t cp = u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<char32_t>(u[3]) << 24);
-    table_[b] = UnicodeToCp1251(cp);
+    return u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<char32_t>(u[3]) << 24);
   }
-  iconv_close(cd);
-  mode_ = Mode::kTable;
-}
 
-CodePageConverter::~CodePageConverter() = default;
-CodePageConverter::CodePageConverter(CodePageConverter&&) noexcept = default;
-CodePageConverter& CodePageConverter::operator=(CodePageConverter&&) noexcept = default;
+ private:
+  iconv_t cd_;
+};
 
-bool CodePageConverter::shareable() const { return mode_ != Mode::kMultiByte; }
+}  // namespace
 
-void CodePageConverter::AppendMultiByte(std::string_view text, std::string& out) const {
-  iconv(iconv_->cd, nullptr, nullptr, nullptr, nullptr);
-  // A fixed buffer, refilled on E2BIG: no allocation per text.
-  std::array<char, 1024> buffer;
-  char* pin = const_cast<char*>(text.data());
-  std::size_t inleft = text.size();
-  while (inleft > 0) {
-    char* pout = buffer.data();
-    std::size_t outleft = buffer.size();
-    const std::size_t r = iconv(iconv_->cd, &pin, &inleft, &pout, &outleft);
-    const std::size_t produced = buffer.size() - outleft;
-    for (std::size_t i = 0; i + 3 < produced; i += 4) {
-      const auto* u = reinterpret_cast<const unsigned char*>(buffer.data() + i);
-      const char32_t cp = u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<char32_t>(u[3]) << 24);
-      out.push_back(UnicodeToCp1251(cp));
-    }
-    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // An invalid or cut-off sequence: one '?' for its first byte, then go on.
-      out.push_back('?');
-      ++pin;
-      --inleft;
-      iconv(iconv_->cd, nullptr, nullptr, nullptr, nullptr);
+bool PlatformKnows(int code_page) { return Iconv(code_page).open(); }
+
+bool ReadCodePage(int code_page, CodePagePoints& points) {
+  const Iconv cd(code_page);
+  if (!cd.open()) return false;
+  const bool double_byte = IsMultiByteCodePage(code_page);
+  for (int b = 0; b < 256; ++b) {
+    const char in = static_cast<char>(b);
+    const char32_t cp = cd.Character(&in, 1);
+    points.single[b] = cp == kLeadByte && !double_byte ? kNoCharacter : cp;
+    if (points.single[b] != kLeadByte) continue;
+    for (int t = 0; t < 256; ++t) {
+      const char pair[2] = {in, static_cast<char>(t)};
+      const char32_t c = cd.Character(pair, 2);
+      points.pairs.push_back(c == kLeadByte ? kNoCharacter : c);
     }
   }
+  return true;
 }
 
 }  // namespace base

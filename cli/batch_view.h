@@ -1,5 +1,5 @@
 // The table view as the command line hands it to the composer: its records
-// counted for the progress line, and its texts escaped when asked.
+// counted for the progress line.
 #pragma once
 
 #include <atomic>
@@ -19,30 +19,25 @@ struct WalkProgress {
   std::atomic<std::size_t> total{0};
 };
 
-// Appends `text` to `out` with <, >, & and " as character references.
-void AppendEscaped(std::string_view text, std::string& out);
-
 class BatchView : public page::TableView {
  public:
   // `progress` may be null. A view over one run of the page's records adds
   // its records to the page's count.
-  BatchView(page::TableView& inner, bool escape, WalkProgress* progress);
+  BatchView(page::TableView& inner, WalkProgress* progress);
   ~BatchView() override;
   BatchView(const BatchView&) = delete;
   BatchView& operator=(const BatchView&) = delete;
 
-  std::vector<std::string> FieldNames() override;
+  std::vector<std::string> FieldNames() override { return inner_.FieldNames(); }
   bool NextRecord() override;
-  void AppendText(std::size_t field, std::string& out) override;
+  void AppendText(std::size_t field, std::string& out) override { inner_.AppendText(field, out); }
   std::optional<std::size_t> RecordCountHint() override { return inner_.RecordCountHint(); }
   std::size_t Position() const override { return inner_.Position(); }
 
  private:
   page::TableView& inner_;
-  bool escape_;
   WalkProgress* progress_;
   std::size_t unreported_ = 0;  // records not yet added to the count
-  std::string text_;            // one cell before escaping, kept for its room
 };
 
 }  // namespace cli

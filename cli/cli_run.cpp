@@ -25,7 +25,6 @@
 #include "cli/terminal_message.h"
 #include "cli/terminal_size.h"
 #include "cli/terminal_text.h"
-#include "cli/utf8_page_stream.h"
 #include "page/generate_command.h"
 #include "platform/page_file/page_file_common.h"
 #include "platform/process_regional_settings.h"
@@ -37,7 +36,9 @@
 namespace cli {
 namespace {
 
-std::string FromTerminalFn(const std::string& text) { return FromTerminal(text); }
+std::string FromTerminalIn(const std::string& text, PageEncoding encoding) {
+  return encoding == PageEncoding::kUtf8 ? FromTerminalToUtf8(text) : FromTerminal(text);
+}
 
 // Two spellings of one path give one key.
 std::string SamePathKey(const std::string& path) {
@@ -66,9 +67,10 @@ void Flush(std::FILE* stream, const char* what = kStandardOutput) {
 
 // A run whose output did not all arrive fails, a full disk or a closed pipe
 // included. A table's own output failing has been reported with the table.
-int Delivered(int code, std::FILE* out, std::FILE* err) {
+// `earlier`: the reason a write before the flush failed with, 0 if none did.
+int Delivered(int code, std::FILE* out, std::FILE* err, int earlier = 0) {
   const bool flushed = std::fflush(out) == 0;
-  const int error = flushed ? EIO : errno;
+  const int error = !flushed ? errno : earlier != 0 ? earlier : EIO;
   if (!flushed || std::ferror(out) != 0) {
     if (code == kExitOk) {
       const std::string text = ToTerminal(WriteError(kStandardOutput, error).detail());
@@ -98,6 +100,7 @@ class OutputStream : public page::PageStream {
 // the C library's locale queries share their answers' storage, so one at a time.
 class SharedRegional : public ports::RegionalSettingsSource {
  public:
+  explicit SharedRegional(base::TextEncoding encoding) : locale_(encoding) {}
   ports::RegionalSettings Read() const override {
     const std::lock_guard<std::mutex> lock(mutex_);
     return locale_.Read();
@@ -155,6 +158,7 @@ class CliRun {
         out_terminal_(IsTerminal(out)),
         err_terminal_(IsTerminal(err)),
         outcomes_(args.tables.size()),
+        regional_(args.encoding),
         cores_(std::max(base::ProcessorCores(), args.jobs)) {}
 
   int Pages() {
@@ -189,6 +193,7 @@ class CliRun {
           const std::string& path = args_.tables[i];
           o.ok = Guarded(path, o.messages, [&] {
             table::TTable table("Table1");
+            table.SetOpenOptions(OpenOptions());
             table.SetTableName(path);
             table.Open();
             o.out = Shown(path, out_terminal_) + "\n" + TableInfo(table, out_terminal_);
@@ -228,22 +233,34 @@ class CliRun {
     return refusals;
   }
 
+  // How every table of the run is opened: for the page's encoding, in the
+  // code page the user named, with memo texts when asked for, with the
+  // password and the stand-alone index file the command line gives.
+  engine::OpenOptions OpenOptions() const {
+    engine::OpenOptions options;
+    options.text_encoding = args_.encoding;
+    options.code_page = args_.code_page;
+    options.memo_texts = args_.memo;
+    options.password = args_.password;
+    options.index_file = args_.index_file;
+    return options;
+  }
+
   void OnePage(std::size_t i, bool parallel, WalkProgress* walk) {
     // The tables converted at once and their pages' workers share the cores.
     const HeldCore core(cores_);
     table::TTable table("Table1");
+    table.SetOpenOptions(OpenOptions());
     AnsweredDialog open_dialog;
     AnsweredDialog save_dialog;
     open_dialog.Answer(args_.tables[i]);
     save_dialog.Answer(args_.outputs[i]);
     page::GenerateComponents components{table, open_dialog, save_dialog, regional_};
-    page::StreamOptions options{.encoding = args_.encoding};
+    page::StreamOptions options{.encoding = args_.encoding, .escape = args_.escape};
     options.threads.most = args_.threads != 0 ? args_.threads : base::ProcessorCores();
     options.threads.cores = &cores_;
-    if (args_.escape || walk != nullptr) {
-      options.wrap = [&](page::TableView& view) {
-        return std::make_unique<BatchView>(view, args_.escape, walk);
-      };
+    if (walk != nullptr) {
+      options.wrap = [&](page::TableView& view) { return std::make_unique<BatchView>(view, walk); };
     }
     Outcome& o = outcomes_[i];
     page::GenerateStreamed(
@@ -261,8 +278,6 @@ class CliRun {
             if (!o.spool) throw base::EFCreateError("Cannot create a temporary file for the page");
             stream = std::make_unique<OutputStream>(o.spool.get(), kSpool);
           }
-          if (args_.encoding == PageEncoding::kUtf8)
-            stream = std::make_unique<Utf8PageStream>(std::move(stream));
           return stream;
         },
         options);
@@ -345,20 +360,26 @@ class CliRun {
 int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   RunArgs run;
   try {
-    run = ResolveArgs(SplitArgs(args), FromTerminalFn);
+    run = ResolveArgs(SplitArgs(args), FromTerminalIn);
   } catch (const UsageError& e) {
     std::fprintf(err, "lumtabra-cli: %s\nTry 'lumtabra-cli --help' for more information.\n",
                  Shown(e.what(), IsTerminal(err)).c_str());
     return kExitUsage;
   }
+  // A text longer than the stream's buffer meets a full disk in fputs, whose
+  // reason the flush after it no longer knows.
+  int error = 0;
+  const auto put = [&](const std::string& text) {
+    if (std::fputs(text.c_str(), out) == EOF) error = errno;
+  };
   switch (run.mode) {
-    case Mode::kHelp: std::fputs(HelpText().c_str(), out); break;
-    case Mode::kVersion: std::fputs("lumtabra-cli " LUMTABRA_VERSION "\n", out); break;
-    case Mode::kCompletion: std::fputs(BashCompletion().c_str(), out); break;
+    case Mode::kHelp: put(HelpText()); break;
+    case Mode::kVersion: put("lumtabra-cli " LUMTABRA_VERSION "\n"); break;
+    case Mode::kCompletion: put(BashCompletion()); break;
     case Mode::kInfo: return CliRun(run, out, err).Info();
     case Mode::kPages: return CliRun(run, out, err).Pages();
   }
-  return Delivered(kExitOk, out, err);
+  return Delivered(kExitOk, out, err, error);
 }
 
 }  // namespace cli

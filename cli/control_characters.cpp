@@ -17,32 +17,6 @@ void AppendHex(std::string_view bytes, std::string& out) {
 
 }  // namespace
 
-std::size_t ReadUtf8(std::string_view rest, char32_t& code_point) {
-  const auto lead = static_cast<unsigned char>(rest[0]);
-  std::size_t n;
-  if (lead < 0x80) {
-    code_point = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    n = 2, code_point = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    n = 3, code_point = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    n = 4, code_point = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (n > rest.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(rest[k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    code_point = (code_point << 6) | (c & 0x3F);
-  }
-  const char32_t least = n == 3 ? 0x800 : n == 4 ? 0x10000 : 0x80;
-  if (code_point < least || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) return 0;
-  return n;
-}
-
 std::string EscapeControls(std::string_view text, CharacterReader read) {
   std::string out;
   out.reserve(text.size());

@@ -13,11 +13,8 @@ namespace cli {
 
 // How an encoding reads the character at the start of `rest` (never empty):
 // its length in bytes and its code point; 0 when the bytes there are no
-// character of the encoding.
+// character of the encoding (base::ReadUtf8 for UTF-8).
 using CharacterReader = std::size_t (*)(std::string_view rest, char32_t& code_point);
-
-// UTF-8, without overlong forms, surrogates or values past U+10FFFF.
-std::size_t ReadUtf8(std::string_view rest, char32_t& code_point);
 
 // `text` with each control character, and each byte that `read` finds no
 // character in, as \xNN of its bytes.

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <iterator>
 
+#include "base/code_page_names.h"
+#include "base/codepage.h"
+#include "cli/password_file.h"
 #include "cli/settings_file.h"
 #include "page/settings_table.h"
 
@@ -59,6 +62,58 @@ inside a value is part of it, so colours may be written
 A file that is valid UTF-8 is read as UTF-8, any other in the locale's
 encoding.
 An option given on the command line wins over the file.)"},
+    {"password-file", 0, "FILE", FlagAction::kPasswordFile, 0,
+     "open encrypted Paradox tables with the password on the first line of FILE (\"-\": standard input); "
+     "a password is never given on the command line itself, where others may see it",
+     R"(Open encrypted (password-protected) Paradox tables with the password on the
+first line of
+.IR FILE ,
+without its line end;
+.B \-
+reads that line from standard input.
+The password is taken as the bytes the line holds, so a password with letters
+beyond ASCII must be written in the code page the table was encrypted in.
+It is never given on the command line itself, where other users of the system
+may see it, and it appears in no message, page or progress line.
+A table that needs a password fails without this option with
+.BR "Insufficient table rights for operation. Password required." ,
+and with a password that is not its own with
+.BR "Invalid password given." ;
+tables that need none are read as always.
+Standard input cannot give both the password and the settings file.)"},
+    {"index-file", 0, "FILE", FlagAction::kIndexFile, 0,
+     "write the records of a dBASE TABLE in the order of FILE, a stand-alone index file (.ndx, .ntx or "
+     ".idx); "
+     "one TABLE only, without --sort",
+     R"(Write the records of a dBASE
+.I TABLE
+in the order of
+.IR FILE ,
+a stand-alone index file the table itself does not name: a dBASE
+.BR .ndx ,
+a Clipper
+.B .ntx
+or a FoxPro
+.B .idx
+(either layout).
+Deleted records are left out, as in every order; a descending file is read
+descending; a file with a FOR condition gives only the records it holds (a
+warning says so).
+.B \-\-info
+lists the file among the table's indexes, with its key expression.
+A file made for another table fails with
+.B Foreign index file format.
+(its key names a field the table lacks) or
+.B Corrupt index.
+(it leads to records the table does not have), one made before the table
+last changed with
+.B Index is out of date.
+(it holds another number of records, or a record twice).
+It takes one
+.I TABLE
+and no
+.BR \-\-sort ,
+in a settings file either: the file gives the order.)"},
     {"encoding", 0, "NAME", FlagAction::kEncoding, 0,
      "the page's encoding: windows-1251 (the default) or utf-8, which the page then declares",
      R"(The page's encoding:
@@ -69,6 +124,45 @@ which the page then declares in its
 .B charset
 instead.)",
      "windows-1251 utf-8"},
+    {"code-page", 0, "NAME", FlagAction::kCodePage, 0,
+     "read every table's texts in code page NAME (a number such as 866 or 1252, or a name such as cp852, "
+     "koi8-r or utf-8) instead of the one its files give",
+     R"(Read the texts and field names of every table in code page
+.I NAME
+instead of the one the table's files give (its language byte, its
+.B .cpg
+file, its header, its schema's CHARSET), for tables whose code page is missing
+or wrong.
+.I NAME
+is a number such as
+.B 866
+or
+.BR 1252 ,
+or a name such as
+.BR cp852 ,
+.BR koi8\-r ,
+.B latin1
+or
+.BR utf\-8 ;
+one the program cannot convert is a wrong command line.
+.B \-\-info
+shows the code page each table is read with and where it came from.)"},
+    {"memo", 0, nullptr, FlagAction::kMemo, 0,
+     "write the text of each memo (dBASE .dbt and .fpt memos, Paradox memos and formatted memos) into its "
+     "cell instead of \"(MEMO)\", each line break as <br>",
+     R"(Write the text of each memo into its cell instead of
+.BR (MEMO) :
+dBASE III, dBASE IV and FoxPro memos, Paradox memos and the text of
+formatted memos, converted like the table's other texts, without the
+blanks and NULs that end them, each line break written as
+.BR <br> .
+A memo without text gives an empty cell
+.RB ( _ ).
+A memo whose memo file is missing or damaged keeps
+.B (MEMO)
+and a warning names the file; binary, OLE and graphic fields keep their
+names.
+Without this option nothing of a memo's text is read.)"},
     {"escape", 0, nullptr, FlagAction::kEscape, 0,
      "write <, >, & and \" in field names and cells as &lt; &gt; &amp; &quot;, for tables whose texts are "
      "not "
@@ -190,6 +284,15 @@ std::size_t ThreadCount(const char* name, const std::string& value) {
   return n;
 }
 
+int CodePageOption(const std::string& value) {
+  const int code_page = base::CodePageNamed(value);
+  if (!base::CodePageConverter::Converts(code_page)) {
+    throw UsageError("unknown code page '" + value +
+                     "' (a number such as 866 or a name such as cp1252 or utf-8)");
+  }
+  return code_page;
+}
+
 PageEncoding EncodingNamed(const std::string& value) {
   std::string name;
   for (char c : value) name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
@@ -252,12 +355,17 @@ RawArgs SplitArgs(const std::vector<std::string>& args) {
   return raw;
 }
 
-RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::string&)) {
+RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
   RunArgs run;
   std::optional<std::string> output;
   std::optional<std::string> settings_file;
+  std::optional<std::string> password_file;
   std::array<bool, std::tuple_size_v<page::EditTexts>> given{};
   bool info = false;
+  // The settings go into the page's encoding, wherever --encoding stands.
+  for (const auto& [flag, value] : raw.flags) {
+    if (flag->action == FlagAction::kEncoding) run.encoding = EncodingNamed(value);
+  }
   for (const auto& [flag, value] : raw.flags) {
     switch (flag->action) {
       case FlagAction::kEdit:
@@ -265,7 +373,7 @@ RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::stri
           throw UsageError("option '" + Spelling(*flag) + "' holds " + problem +
                            "; a setting is one line of text");
         }
-        run.edits[flag->edit] = to_cp1251(value);
+        run.edits[flag->edit] = from_terminal(value, run.encoding);
         given[flag->edit] = true;
         break;
       case FlagAction::kOutput:
@@ -282,18 +390,48 @@ RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::stri
         return run;
       case FlagAction::kJobs: run.jobs = ThreadCount("jobs", value); break;
       case FlagAction::kThreads: run.threads = ThreadCount("threads", value); break;
-      case FlagAction::kEncoding: run.encoding = EncodingNamed(value); break;
+      case FlagAction::kEncoding: break;
       case FlagAction::kEscape: run.escape = true; break;
+      case FlagAction::kCodePage: run.code_page = CodePageOption(value); break;
+      case FlagAction::kMemo: run.memo = true; break;
       case FlagAction::kSettings: settings_file = value; break;
+      case FlagAction::kPasswordFile:
+      case FlagAction::kIndexFile:
+        if (value.empty())
+          throw UsageError("option '" + Spelling(*flag) + "' needs a FILE, not an empty one");
+        if (flag->action == FlagAction::kPasswordFile) {
+          password_file = value;
+        } else {
+          run.index_file = value;
+        }
+        break;
     }
   }
+  // Whichever read first would leave the other nothing to read.
+  if (password_file && settings_file && SameFile(*password_file, *settings_file)) {
+    throw UsageError("the password and the settings cannot both be read from " +
+                     (*password_file == "-" ? std::string("standard input") : *password_file));
+  }
   if (settings_file) {
-    for (const auto& [edit, text] : ReadSettingsFile(*settings_file, to_cp1251)) {
+    for (const auto& [edit, text] : ReadSettingsFile(*settings_file, run.encoding, from_terminal)) {
       if (!given[edit]) run.edits[edit] = text;
     }
   }
   if (raw.tables.empty()) throw UsageError("no TABLE given");
   run.tables = raw.tables;
+  if (!run.index_file.empty()) {
+    if (run.tables.size() > 1) {
+      throw UsageError("'--index-file' orders one table, so it takes one TABLE, not " +
+                       std::to_string(run.tables.size()));
+    }
+    // An order named twice would leave one of them unheeded.
+    if (!run.edits[page::kSortEdit].empty()) {
+      throw UsageError(
+          "'--index-file' gives the order, so '--sort' (or 'sort' in a settings file) has no place "
+          "beside it");
+    }
+  }
+  if (password_file) run.password = ReadPasswordFile(*password_file);
   if (info) {
     if (output) throw UsageError("'--info' writes no page, so '--output' has no place beside it");
     run.mode = Mode::kInfo;

@@ -1,14 +1,16 @@
 // The command line of lumtabra-cli. Every flag is defined once, in one table,
 // which both the parser and --help read. Parsing runs in two stages: the first
 // splits the arguments into flags and tables without judging them, the second
-// turns them into what a run needs (settings in Windows-1251, where each page
-// goes) and rejects combinations that make no sense.
+// turns them into what a run needs (settings in the page's encoding, where each
+// page goes) and rejects combinations that make no sense.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/password.h"
 #include "page/generate_command.h"
 #include "page/page_encoding.h"
 
@@ -24,7 +26,11 @@ enum class FlagAction {
   kThreads,
   kEncoding,
   kEscape,
+  kCodePage,
+  kMemo,
   kSettings,
+  kPasswordFile,
+  kIndexFile,
   kCompletion,
 };
 
@@ -73,7 +79,7 @@ using page::PageEncoding;
 // Stage two.
 struct RunArgs {
   Mode mode = Mode::kPages;
-  page::EditTexts edits;             // Windows-1251
+  page::EditTexts edits;             // in `encoding`
   std::vector<std::string> tables;   // file system encoding, as given
   std::vector<std::string> outputs;  // one per table; "-" is standard output
   std::string output_folder;         // the folder of the pages, made when missing; empty for none
@@ -81,12 +87,23 @@ struct RunArgs {
   std::size_t threads = 0;           // the most threads one page is composed on; 0: one per core
   PageEncoding encoding = PageEncoding::kWindows1251;
   bool escape = false;  // <, >, & and " in field texts become entities
+  int code_page = 0;    // the code page of every table's texts; 0: each table's own
+  bool memo = false;    // memo fields show their texts
   std::string shell;    // for kCompletion
+  // What the tables are opened with: the password of encrypted Paradox
+  // tables (null when none was given) and a stand-alone index file that
+  // orders the one dBASE table (empty for none).
+  std::shared_ptr<const base::Password> password;
+  std::string index_file;
 };
 
-// `to_cp1251` converts a text from the terminal's encoding. Reads the settings
-// file when one is named. Throws UsageError.
-RunArgs ResolveArgs(const RawArgs& raw, std::string (*to_cp1251)(const std::string&));
+// Converts a text from the terminal's encoding into `encoding`.
+using FromTerminalFn = std::string (*)(const std::string& text, PageEncoding encoding);
+
+// Reads the settings file and the password file when they are named, the
+// password last, once everything else of the line is found sound; the
+// settings end up in the page's encoding. Throws UsageError.
+RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal);
 
 // Where a table's page goes when no output is named: beside it, its extension
 // replaced by ".html".

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/cp1251.h"
+#include "base/utf8.h"
 #include "cli/control_characters.h"
 #include "page/settings_table.h"
 
@@ -41,21 +42,11 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-bool IsUtf8(const std::string& text) {
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    char32_t code_point;
-    const std::size_t n = ReadUtf8(rest, code_point);
-    if (n == 0) return false;
-    rest.remove_prefix(n);
-  }
-  return true;
-}
-
-std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(
-    const std::string& path, std::string (*to_cp1251)(const std::string&)) {
+std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(const std::string& path,
+                                                                  PageEncoding encoding,
+                                                                  FromTerminalFn from_terminal) {
   std::string bytes = ReadWhole(path);
-  const bool utf8 = IsUtf8(bytes);
+  const bool utf8 = base::IsUtf8(bytes);
   if (utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
   std::vector<std::pair<std::size_t, std::string>> settings;
   std::size_t at = 0;
@@ -77,7 +68,10 @@ std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(
     if (const std::string problem = NotOneLine(value); !problem.empty()) {
       throw UsageError(where + "'" + name + "' holds " + problem + "; a setting is one line of text");
     }
-    settings.emplace_back(setting->edit, utf8 ? base::Utf8ToCp1251(value) : to_cp1251(value));
+    std::string text = !utf8                             ? from_terminal(value, encoding)
+                       : encoding == PageEncoding::kUtf8 ? value
+                                                         : base::Utf8ToCp1251(value);
+    settings.emplace_back(setting->edit, std::move(text));
   }
   return settings;
 }

@@ -15,13 +15,10 @@ namespace cli {
 // name and the value are dropped; a "#" inside a value is part of it (colours
 // are written "#FF0000"). A file that is valid UTF-8 is read as UTF-8 (a byte
 // order mark is skipped), any other in the locale's encoding, converted by
-// `to_cp1251`. Gives (edit index, Windows-1251 text) in the file's order.
+// `from_terminal`. Gives (edit index, text in `encoding`) in the file's order.
 // Throws UsageError naming the file, and the line where one is at fault.
-std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(
-    const std::string& path, std::string (*to_cp1251)(const std::string&));
-
-// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values
-// past U+10FFFF).
-bool IsUtf8(const std::string& text);
+std::vector<std::pair<std::size_t, std::string>> ReadSettingsFile(const std::string& path,
+                                                                  PageEncoding encoding,
+                                                                  FromTerminalFn from_terminal);
 
 }  // namespace cli

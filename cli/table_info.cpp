@@ -1,5 +1,7 @@
 #include "cli/table_info.h"
 
+#include "base/code_page_names.h"
+#include "base/codepage.h"
 #include "cli/terminal_message.h"
 
 namespace cli {
@@ -20,10 +22,39 @@ std::string OptionsText(const table::IndexOptions& o) {
   return text.empty() ? "-" : text;
 }
 
+std::string CodePageText(const engine::TextCodePage& cp) {
+  using engine::CodePageSource;
+  std::string where;
+  switch (cp.source) {
+    case CodePageSource::kNone: where = "the engine"; break;
+    case CodePageSource::kLanguageByte: where = "the language byte"; break;
+    case CodePageSource::kCpgFile: where = "the .cpg file"; break;
+    case CodePageSource::kOption: where = "--code-page"; break;
+    case CodePageSource::kParadoxHeader: where = "the header"; break;
+    case CodePageSource::kSortOrder: where = "the header's sort order"; break;
+    case CodePageSource::kCharset: where = "the schema's CHARSET"; break;
+    case CodePageSource::kNoCharset: where = "the schema, which names no CHARSET"; break;
+  }
+  std::string page;
+  if (cp.code_page == 0) {
+    page = "none (the bytes are taken as Windows-1251)";
+  } else if (cp.code_page == base::kUtf8CodePage) {
+    page = "65001 (UTF-8)";
+  } else {
+    page = std::to_string(cp.code_page);
+    if (!base::CodePageConverter::Converts(cp.code_page))
+      page += " (no converter: the bytes are taken as Windows-1251)";
+  }
+  return "code page: " + page + ", from " + where + "\n";
+}
+
 }  // namespace
 
 std::string TableInfo(table::TTable& table, bool terminal) {
-  const auto shown = [terminal](const std::string& cp1251) { return ShownCp1251(cp1251, terminal); };
+  const bool utf8 = table.OpenOptions().text_encoding == base::TextEncoding::kUtf8;
+  const auto shown = [terminal, utf8](const std::string& text) {
+    return utf8 ? ShownUtf8(text, terminal) : ShownCp1251(text, terminal);
+  };
   std::string text = "fields:\n";
   for (int i = 0; i < table.FieldCount(); ++i) {
     const table::TField& f = table.Fields(i);
@@ -37,6 +68,7 @@ std::string TableInfo(table::TTable& table, bool terminal) {
     text += "  " + name + "\t" + shown(key) + "\t" + OptionsText(index.options) + "\n";
   }
   text += "records: " + std::to_string(table.RecordCount()) + "\n";
+  text += CodePageText(table.TextCodePage());
   return text;
 }
 

@@ -57,6 +57,10 @@ std::string ShownCp1251(const std::string& cp1251, bool terminal) {
   return Shown(ToTerminal(cp1251), terminal);
 }
 
+std::string ShownUtf8(const std::string& utf8, bool terminal) {
+  return Shown(Utf8ToTerminal(utf8), terminal);
+}
+
 std::string TerminalMessage(const std::string& text, const std::vector<std::string>& paths, bool terminal) {
   std::string out;
   std::size_t done = 0;

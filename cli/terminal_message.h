@@ -15,6 +15,9 @@ std::string Shown(const std::string& text, bool terminal);
 // Windows-1251 text (a warning, a field name) for a stream.
 std::string ShownCp1251(const std::string& cp1251, bool terminal);
 
+// UTF-8 text (a field name read for a UTF-8 page) for a stream.
+std::string ShownUtf8(const std::string& utf8, bool terminal);
+
 // An error display's text (Windows-1251), its line breaks the terminal's own,
 // with each of the files it names (`paths`, as the file system spells them)
 // spelled so rather than as the Windows-1251 text could hold it.

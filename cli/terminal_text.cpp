@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "base/cp1251.h"
+#include "base/utf8.h"
 #include "cli/control_characters.h"
 
 namespace cli {
@@ -89,18 +90,29 @@ std::string FromTerminal(const std::string& text) {
   return base::Utf8ToCp1251(Iconv(text, codeset.c_str(), "UTF-8", OneByte));
 }
 
-std::string ToTerminal(const std::string& cp1251) {
+std::string FromTerminalToUtf8(const std::string& text) {
   const std::string codeset = Codeset();
-  if (IsCp1251(codeset)) return cp1251;
-  const std::string utf8 = base::Cp1251ToUtf8(cp1251);
+  if (IsUtf8OrAscii(codeset)) return base::ValidUtf8(text);
+  if (IsCp1251(codeset)) return base::Cp1251ToUtf8(text);
+  return Iconv(text, codeset.c_str(), "UTF-8", OneByte);
+}
+
+std::string ToTerminal(const std::string& cp1251) {
+  if (IsCp1251(Codeset())) return cp1251;
+  return Utf8ToTerminal(base::Cp1251ToUtf8(cp1251));
+}
+
+std::string Utf8ToTerminal(const std::string& utf8) {
+  const std::string codeset = Codeset();
   if (IsUtf8OrAscii(codeset)) return utf8;
+  if (IsCp1251(codeset)) return base::Utf8ToCp1251(utf8);
   return Iconv(utf8, "UTF-8", codeset.c_str(), Utf8Length);
 }
 
 std::string PathToTerminal(const std::string& path) { return path; }
 
 std::string Printable(std::string_view text) {
-  return EscapeControls(text, IsUtf8OrAscii(Codeset()) ? ReadUtf8 : ReadInLocale);
+  return EscapeControls(text, IsUtf8OrAscii(Codeset()) ? base::ReadUtf8 : ReadInLocale);
 }
 
 }  // namespace cli

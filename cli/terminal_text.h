@@ -1,6 +1,6 @@
 // Texts between the terminal and the program: arguments arrive in the locale's
-// encoding and become Windows-1251; messages and --info go back out in it.
-// Both need setlocale(LC_ALL, "") to have run.
+// encoding and become Windows-1251, or UTF-8 for a UTF-8 page; messages and
+// --info go back out in it. All need setlocale(LC_ALL, "") to have run.
 #pragma once
 
 #include <string>
@@ -13,9 +13,16 @@ namespace cli {
 // encoding of Linux file names and terminals, of which ASCII is a part.
 std::string FromTerminal(const std::string& text);
 
+// The same into UTF-8, without Windows-1251 between: a byte the locale's
+// encoding does not define (or that is no UTF-8 in the C locale) becomes '?'.
+std::string FromTerminalToUtf8(const std::string& text);
+
 // Windows-1251 to the locale's encoding; a character the encoding lacks
 // becomes '?'.
 std::string ToTerminal(const std::string& cp1251);
+
+// UTF-8 to the locale's encoding; a character the encoding lacks becomes '?'.
+std::string Utf8ToTerminal(const std::string& utf8);
 
 // A file name as the file system spells it, in the terminal's encoding (on
 // POSIX systems they are one, so it is the name itself).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/utf8.h"
 #include "cli/control_characters.h"
 #include "cli/terminal_text.h"
 
@@ -45,13 +46,17 @@ std::size_t ReadByte(std::string_view rest, char32_t& code_point) {
 // Arguments arrive in the ANSI code page.
 std::string FromTerminal(const std::string& text) { return Recode(text, GetACP(), 1251); }
 
+std::string FromTerminalToUtf8(const std::string& text) { return Recode(text, GetACP(), CP_UTF8); }
+
 std::string ToTerminal(const std::string& cp1251) { return Recode(cp1251, 1251, OutputCodePage()); }
+
+std::string Utf8ToTerminal(const std::string& utf8) { return Recode(utf8, CP_UTF8, OutputCodePage()); }
 
 // File names come in the ANSI code page.
 std::string PathToTerminal(const std::string& path) { return Recode(path, GetACP(), OutputCodePage()); }
 
 std::string Printable(std::string_view text) {
-  return EscapeControls(text, OutputCodePage() == CP_UTF8 ? ReadUtf8 : ReadByte);
+  return EscapeControls(text, OutputCodePage() == CP_UTF8 ? base::ReadUtf8 : ReadByte);
 }
 
 }  // namespace cli

@@ -19,7 +19,8 @@ bool IsCompanion(TableKind kind, const std::string& ext) {
   switch (kind) {
     case TableKind::kDbase:
       // FoxPro's as well: which of them a .dbf reads depends on the files beside it.
-      return ext == ".DBT" || ext == ".FPT" || ext == ".MDX" || ext == ".CDX";
+      // The .cpg names the code page of a table without a language byte.
+      return ext == ".DBT" || ext == ".FPT" || ext == ".MDX" || ext == ".CDX" || ext == ".CPG";
     case TableKind::kParadox: {
       if (ext == ".PX" || ext == ".MB") return true;
       const bool index = ext.size() == 4 && ext[0] == '.' && (ext[1] == 'X' || ext[1] == 'Y');
@@ -53,6 +54,14 @@ OpenedTable Engine::Open(const std::string& path, TableKind kind, const OpenOpti
   auto siblings = io::DirectorySiblings(full);
   OpenedTable opened;
   opened.files = FilesOf(full, kind, *siblings);
+  if (!options.index_file.empty()) {
+    const std::string index_file = base::FullPath(options.index_file);
+    // Stand-alone index files order dBASE tables only.
+    if (kind != TableKind::kDbase) {
+      throw MakeError(status::kForeignIndex, "Foreign index file format.", "File", index_file);
+    }
+    opened.files.push_back(index_file);
+  }
   switch (kind) {
     case TableKind::kParadox:
       opened.source = paradox::OpenParadoxTable(std::move(data), std::move(siblings), options);

@@ -20,7 +20,8 @@ enum class TableKind : uint8_t { kParadox, kDbase, kText };
 // A table the engine opened, and the files it was found with.
 struct OpenedTable {
   std::unique_ptr<TableSource> source;
-  // As TableFiles names them, from the opening's own look into the folder.
+  // As TableFiles names them, from the opening's own look into the folder,
+  // and the stand-alone index file the opening was given.
   std::vector<std::string> files;
 };
 

@@ -31,4 +31,12 @@ EngineError MakeError(uint16_t status, const std::string& text, const std::strin
   return EngineError(status, {text, PathLine(label, path)}, {path});
 }
 
+std::string OpenTrouble(const EngineError& error) {
+  const auto& texts = error.texts();
+  const std::size_t kept = texts.size() > 1 ? texts.size() - 1 : texts.size();
+  std::string why;
+  for (std::size_t i = 0; i < kept; ++i) why += (i > 0 ? " " : "") + texts[i];
+  return why;
+}
+
 }  // namespace engine

@@ -30,6 +30,8 @@ inline constexpr uint16_t kPermissionDenied = 0x2B05;  // "Permission denied."
 inline constexpr uint16_t kInvalidFileName = 0x2703;   // "Invalid file name."
 inline constexpr uint16_t kNoSuchIndex = 0x270D;       // "Index does not exist."
 inline constexpr uint16_t kMemoMissing = 0x220A;       // "BLOB file is missing."
+inline constexpr uint16_t kInvalidPassword = 0x271F;   // "Invalid password given."
+inline constexpr uint16_t kForeignIndex = 0x2309;      // "Foreign index file format."
 }  // namespace status
 
 class EngineError : public base::Exception {
@@ -63,6 +65,10 @@ class FileChanged : public EngineError {
 
 // "<label>: <path>", the path converted to Windows-1251, as reports name files.
 std::string PathLine(const std::string& label, const std::string& path);
+
+// Why a companion file could not be opened, from its report: the report's
+// lines but the last, which names the file.
+std::string OpenTrouble(const EngineError& error);
 
 // Builds the report "<text>" + "<label>: <path>".
 EngineError MakeError(uint16_t status, const std::string& text, const std::string& label,

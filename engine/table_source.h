@@ -49,7 +49,7 @@ enum class BlobSubtype : uint8_t {
 };
 
 struct Column {
-  std::string name;  // Windows-1251, as the table names it
+  std::string name;  // in the opening's text encoding, as the table names it
   ColumnKind kind = ColumnKind::kUnsupported;
   BlobSubtype subtype = BlobSubtype::kOther;  // for kBlob
   int size = 0;   // declared size: text width, bytes length, stored length of integers
@@ -65,10 +65,27 @@ struct IndexOptions {
 };
 
 struct IndexDescription {
-  std::string name;    // Windows-1251; empty for a Paradox primary index
+  std::string name;    // in the opening's text encoding; empty for a Paradox primary index
   std::string fields;  // key field names joined by ";" (empty for an expression index)
   IndexOptions options;
   std::string expression;  // the key expression of an expression index
+};
+
+// Where the code page that a table's texts are read with comes from.
+enum class CodePageSource : uint8_t {
+  kNone,           // the reader tells none
+  kLanguageByte,   // a dBASE header's language driver byte
+  kCpgFile,        // the .cpg file beside a dBASE table whose language byte is 0
+  kOption,         // named by the user for every table of the run
+  kParadoxHeader,  // a Paradox 4.x+ header
+  kSortOrder,      // a Paradox 3.x header's sort order
+  kCharset,        // a text table's schema: its CHARSET
+  kNoCharset,      // a text table's schema without CHARSET: the engine's default driver
+};
+
+struct TextCodePage {
+  int code_page = 0;  // 0: none, the bytes pass as they are
+  CodePageSource source = CodePageSource::kNone;
 };
 
 // A forward cursor over the live records, in one order. It starts before the
@@ -81,8 +98,9 @@ class Cursor {
   // since the walk began (the last record delivered may then be wrong).
   virtual bool Next() = 0;
   // The value of column `column` (position in columns()) in the current record.
-  // Texts stay valid until the cursor moves. Throws EngineError when the value
-  // cannot be read.
+  // Texts stay valid until the cursor moves. A cursor is one walk's and is used
+  // by one thread at a time; cursors of one table may walk on several threads. Throws EngineError when the
+  // value cannot be read.
   virtual Value Get(std::size_t column) = 0;
 
   // Cutting the walk into runs that several threads walk at once. The walk
@@ -129,13 +147,13 @@ class TableSource {
   virtual std::optional<int64_t> exact_count() = 0;
   // The table's own record count (a dBASE header counts deleted records too).
   virtual std::optional<int64_t> plain_count() = 0;
-  // What the opening found amiss but read with care, each a lower-case
-  // clause in Windows-1251 ("the memo file (.DBT) is missing: ..."): the
-  // table is read, yet a page of it may lack what its files were meant to hold.
-  virtual const std::vector<std::string>& warnings() const {
-    static const std::vector<std::string> kNone;
-    return kNone;
-  }
+  // What the opening, and the walks so far, found amiss but read with care,
+  // each a lower-case clause in Windows-1251 ("the memo file (.DBT) is
+  // missing: ..."): the table is read, yet a page of it may lack what its files
+  // were meant to hold. Each is told once, however many records met it.
+  virtual std::vector<std::string> warnings() const { return {}; }
+  // The code page the table's texts are read with, and where it came from.
+  virtual TextCodePage text_code_page() const { return {}; }
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ struct Decimal {
 
 enum class ValueType : uint8_t {
   kNull,
-  kText,       // text: Windows-1251 bytes, valid until the cursor moves
+  kText,       // text in the opening's encoding, valid until the cursor moves; a memo's with memo texts
   kInteger,    // integer: of the column's width, sign-extended
   kFloat,      // real
   kDecimal,    // decimal

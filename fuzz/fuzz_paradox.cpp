@@ -3,18 +3,23 @@
 //
 // Input: u8 index naming (bit 0: a composite .XGn, else a single .Xnn; bits
 // 1-4: n, from .X02 or .XG0 on; bit 5: the same bytes also stand under the
-// other kind's name, so two indexes are sorted out), then four u32
+// other kind's name, so two indexes are sorted out; bit 6: the table is read
+// as encrypted, its and the index's key words set to the check value of the
+// password "fuzz", which the opening is given), then four u32
 // little-endian lengths (.db, .px, .mb, index), then the four files' bytes in
 // that order. A length past the end of the input takes what is left.
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/io/byte_source.h"
 #include "engine/io/sibling_files.h"
 #include "engine/paradox/paradox_table.h"
+#include "engine/paradox/px_cipher.h"
 #include "fuzz/fuzz_road.h"
 
 namespace {
@@ -42,6 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     parts[i].assign(data + pos, data + pos + take);
     pos += take;
   }
+  engine::OpenOptions options;
+  if ((data[0] & 0x40) != 0) {
+    const std::string_view password = "fuzz";
+    auto given = std::make_shared<base::Password>();
+    for (const char c : password) given->Append(static_cast<unsigned char>(c));
+    options.password = given;
+    const uint32_t key = engine::paradox::PasswordChecksum(given->bytes());
+    for (std::size_t i : {0, 3}) {
+      std::vector<unsigned char>& file = parts[i];
+      if (file.size() < 0x60) continue;
+      const std::size_t at = file[0x39] >= 5 ? 0x5C : 0x25;
+      for (int b = 0; b < 4; ++b) file[at + b] = static_cast<unsigned char>(key >> (8 * b));
+    }
+  }
   std::map<std::string, std::vector<unsigned char>> siblings;
   siblings[".DB"] = parts[0];
   if (!parts[1].empty()) siblings[".PX"] = parts[1];
@@ -52,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   const auto make = [&] {
     return engine::paradox::OpenParadoxTable(engine::io::MemorySource(parts[0], "/fuzz/T.DB"),
-                                             engine::io::MemorySiblings("/fuzz/T.DB", siblings));
+                                             engine::io::MemorySiblings("/fuzz/T.DB", siblings), options);
   };
   fuzz_road::Walk(make, "/fuzz/T.DB");
   return 0;

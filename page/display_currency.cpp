@@ -15,16 +15,17 @@ namespace {
 constexpr int kMaxDecimals = 99;
 
 // Room for N: at most 15 whole digits (more fall back to the general format),
-// 4 group marks, the separator and the decimals.
-constexpr std::size_t kNumberRoom = 24 + kMaxDecimals;
+// 4 group marks and the separator of up to 4 bytes each (a UTF-8 character),
+// and the decimals.
+constexpr std::size_t kNumberRoom = 15 + 5 * 4 + kMaxDecimals;
 // Symbols longer than this take the slow road: one append per piece.
 constexpr std::size_t kShortSymbol = 16;
 
 // N: the whole digits grouped by threes, then the decimals, written at `p`;
 // returns the end.
 char* WriteNumber(const Digits& d, int decimals, const ports::RegionalSettings& regional, char* p) {
-  const std::string_view thousands = OneChar(regional.thousands_separator);
-  const std::string_view separator = OneChar(regional.decimal_separator);
+  const std::string_view thousands = OneChar(regional, regional.thousands_separator);
+  const std::string_view separator = OneChar(regional, regional.decimal_separator);
   auto digit = [&](int i) { return i >= 0 && i < d.count ? d.digit[i] : '0'; };
   const int whole = d.count == 0 ? 0 : d.exponent;
   if (whole <= 0) *p++ = '0';
@@ -33,12 +34,12 @@ char* WriteNumber(const Digits& d, int decimals, const ports::RegionalSettings& 
   for (int i = 0; i < whole; ++i) {
     *p++ = digit(i);
     if (--before_mark == 0 && i + 1 < whole) {
-      if (!thousands.empty()) *p++ = thousands[0];
+      p = std::copy(thousands.begin(), thousands.end(), p);
       before_mark = 3;
     }
   }
   if (decimals > 0) {
-    if (!separator.empty()) *p++ = separator[0];
+    p = std::copy(separator.begin(), separator.end(), p);
     for (int j = 0; j < decimals; ++j) *p++ = digit(whole + j);
   }
   return p;
@@ -48,13 +49,13 @@ char* WriteNumber(const Digits& d, int decimals, const ports::RegionalSettings& 
 
 void AppendCurrency(double value, const ports::RegionalSettings& regional, std::string& out) {
   if (!std::isfinite(value)) {
-    AppendGeneralNumber(value, OneChar(regional.decimal_separator), out);
+    AppendGeneralNumber(value, OneChar(regional, regional.decimal_separator), out);
     return;
   }
   const int decimals = std::clamp(regional.currency_decimals, 0, kMaxDecimals);
   const Digits d = RoundDigits(std::fabs(value), decimals);
   if (d.count > 0 && d.exponent > 15) {
-    AppendGeneralNumber(value, OneChar(regional.decimal_separator), out);
+    AppendGeneralNumber(value, OneChar(regional, regional.decimal_separator), out);
     return;
   }
   // A negative value that rounds to zero shows as a plain zero.

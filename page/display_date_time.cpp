@@ -102,7 +102,7 @@ std::size_t NextDateStep(std::string_view pattern, std::size_t i, DateStep& step
 }
 
 DatePattern::DatePattern(const ports::RegionalSettings& regional)
-    : pattern_(regional.short_date_format), separator_(OneChar(regional.date_separator)) {
+    : pattern_(regional.short_date_format), separator_(OneChar(regional, regional.date_separator)) {
   for (std::size_t i = 0; i < pattern_.size();) {
     DateStep step;
     i = NextDateStep(pattern_, i, step);
@@ -150,7 +150,7 @@ void AppendTime(uint32_t milliseconds, const ports::RegionalSettings& regional, 
   if (twelve && hour == 0) shown = 12;
   if (twelve && hour > 12) shown = hour - 12;
   out.PutNumber(shown, regional.hours_leading_zero ? 2 : 1);
-  const std::string_view separator = OneChar(regional.time_separator);
+  const std::string_view separator = OneChar(regional, regional.time_separator);
   out.Put(separator);
   out.PutNumber(seconds_of_day / 60 % 60, 2);
   out.Put(separator);

@@ -38,11 +38,19 @@ void AppendGeneralNumber(double value, std::string_view decimal_separator, std::
     return;
   }
   // Written into a buffer first: one append per cell is much faster than one
-  // per character. The longest text is "-0.000" and 15 digits.
-  char buf[40];
+  // per character. The longest text is "-0.000" and 15 digits, with a
+  // separator of one character: up to 4 bytes in UTF-8.
+  char buf[48];
   char* p = buf;
-  const bool has_separator = !decimal_separator.empty();
-  const char separator = has_separator ? decimal_separator[0] : '.';
+  const std::string_view separator = decimal_separator.substr(0, 4);
+  // Nearly always one byte: no library call for it.
+  const auto put_separator = [&separator](char* at) {
+    if (separator.size() == 1) {
+      *at = separator[0];
+      return at + 1;
+    }
+    return std::copy(separator.begin(), separator.end(), at);
+  };
   if (value < 0) *p++ = '-';
   const char* digits = d.digit;
   const int n = d.count;
@@ -53,19 +61,19 @@ void AppendGeneralNumber(double value, std::string_view decimal_separator, std::
       p = std::copy(digits, digits + whole, p);
       p = std::fill_n(p, e - whole, '0');
       if (n > e) {
-        if (has_separator) *p++ = separator;
+        p = put_separator(p);
         p = std::copy(digits + e, digits + n, p);
       }
     } else {
       *p++ = '0';
-      if (has_separator) *p++ = separator;
+      p = put_separator(p);
       p = std::fill_n(p, -e, '0');
       p = std::copy(digits, digits + n, p);
     }
   } else {
     *p++ = digits[0];
     if (n > 1) {
-      if (has_separator) *p++ = separator;
+      p = put_separator(p);
       p = std::copy(digits + 1, digits + n, p);
     }
     *p++ = 'E';

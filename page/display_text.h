@@ -10,7 +10,9 @@
 namespace page {
 
 // Appends the display text of `value` (a value of `field`) to `out`; a null
-// appends nothing, except for the bytes and blob classes.
+// appends nothing, except for the bytes and blob classes. A blob value that is
+// a text (a memo read with memo texts) shows that text, each line break as
+// "<br>". The text is escaped when the settings say so.
 void AppendDisplayText(const table::TField& field, const table::Value& value, const DisplaySettings& settings,
                        std::string& out);
 

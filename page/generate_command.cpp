@@ -117,7 +117,7 @@ void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStrea
   const LentThreads lent(c.Table1, workers);
   const ports::RegionalSettings regional = PrepareTable(c, edits);
   const PageSettings settings = SettingsFromEdits(edits);
-  OpenTableView table_view(c.Table1, regional);
+  OpenTableView table_view(c.Table1, regional, options.escape);
   const std::unique_ptr<TableView> wrapped = options.wrap ? options.wrap(table_view) : nullptr;
   TableView& view = wrapped ? *wrapped : table_view;
   OpenTableRuns table_runs(table_view);

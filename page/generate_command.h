@@ -72,8 +72,11 @@ struct StreamOptions {
   // The page reaches its stream in chunks of whole lines of about this size.
   std::size_t chunk_size = std::size_t{1} << 20;
   TableViewWrapper wrap = {};
-  // What the page declares; the opened stream converts the bytes to it.
+  // What the page declares; its texts (the table's, the settings, the
+  // regional values) must be in it already.
   PageEncoding encoding = PageEncoding::kWindows1251;
+  // The field names and cells are escaped (display_html.h).
+  bool escape = false;
   PageThreads threads = {};
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "page/display_html.h"
 #include "page/display_text.h"
 
 namespace page {
@@ -54,6 +55,7 @@ std::vector<std::string> OpenTableView::FieldNames() {
   for (int i = 0; i < table_.FieldCount(); ++i) {
     fields_.push_back(&table_.Fields(i));
     names.push_back(fields_.back()->FieldName());
+    if (settings_.escape()) display::EscapeFrom(names.back(), 0);
   }
   return names;
 }

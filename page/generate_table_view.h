@@ -15,8 +15,9 @@ namespace page {
 
 class OpenTableView : public TableView {
  public:
-  OpenTableView(table::TTable& table, const ports::RegionalSettings& regional)
-      : table_(table), settings_(regional) {}
+  // `escape`: the field names and cells are escaped (display_html.h).
+  OpenTableView(table::TTable& table, const ports::RegionalSettings& regional, bool escape = false)
+      : table_(table), settings_(regional, escape) {}
 
   std::vector<std::string> FieldNames() override;
   bool NextRecord() override;

@@ -1,10 +1,12 @@
 // The encoding a page reaches its reader in, which its content-type line
-// declares. The composer writes Windows-1251 texts either way; a page in UTF-8
-// is converted on its way out.
+// declares: the text encoding its table was opened for, its settings and
+// regional values were read in (base/text_encoding.h).
 #pragma once
+
+#include "base/text_encoding.h"
 
 namespace page {
 
-enum class PageEncoding { kWindows1251, kUtf8 };
+using PageEncoding = base::TextEncoding;
 
 }  // namespace page

@@ -28,9 +28,11 @@ PACKAGES=(
   clang-format-14 clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
+  # Unicode's case folding, made into a table at build time
+  unicode-data
   locales
   # peers and tools used by tests: real writers and readers of the formats
-  pxlib-dev python3-dbf python3-dbfread libdbd-xbase-perl
+  pxlib-dev python3-dbf python3-dbfread libdbd-xbase-perl libxbase64-dev
   # ACLs a replaced page keeps (setfacl, getfacl)
   acl
   # looking at the window

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "table/text_fold.h"
+#include "base/case_fold.h"
 
 namespace table {
 namespace {
@@ -26,7 +26,7 @@ std::string EngineMessage(uint16_t status, const std::vector<std::string>& texts
   for (const auto& raw : texts) {
     const std::string text = Trim(raw);
     if (text.empty()) continue;
-    std::string folded = FoldCase(text);
+    std::string folded = base::FoldCase(text, base::TextEncoding::kWindows1251);
     if (std::find(seen.begin(), seen.end(), folded) != seen.end()) continue;
     seen.push_back(std::move(folded));
     if (!message.empty()) message += "\r\n";

@@ -1,6 +1,6 @@
 #include "table/field_kinds.h"
 
-#include "table/text_fold.h"
+#include "base/case_fold.h"
 
 namespace table {
 
@@ -46,7 +46,7 @@ std::optional<FieldClass> FieldClassOf(const engine::Column& column) {
 }
 
 std::string UniqueNames::Take(const std::string& name) {
-  const std::string folded = FoldCase(name);
+  const std::string folded = base::FoldCase(name, encoding_);
   if (taken_.insert(folded).second) return name;
   // Digits and "_" fold to themselves, so the folded candidate needs no folding.
   int& suffix = last_suffix_[folded];

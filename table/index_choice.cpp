@@ -1,6 +1,6 @@
 #include "table/index_choice.h"
 
-#include "table/text_fold.h"
+#include "base/case_fold.h"
 
 namespace table {
 namespace {
@@ -12,7 +12,8 @@ bool Qualifies(const engine::IndexDescription& index) {
 }  // namespace
 
 std::optional<std::size_t> ChooseIndex(const std::vector<engine::IndexDescription>& indexes,
-                                       const std::string& list) {
+                                       const std::string& list, base::TextEncoding encoding) {
+  const auto FoldCase = [encoding](std::string_view text) { return base::FoldCase(text, encoding); };
   const std::string wanted = FoldCase(list);
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     if (Qualifies(indexes[i]) && FoldCase(indexes[i].fields) == wanted) return i;

@@ -1,5 +1,6 @@
 // Which index a sort field list names: the list is matched against each index's
-// field list as one text, letter case ignored, never field by field.
+// field list as one text, letter case ignored (folded as base::FoldCase folds
+// the texts' encoding), never field by field.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "engine/table_source.h"
 
 namespace table {
@@ -15,6 +17,7 @@ namespace table {
 // list equals `list` wins; failing that, the first whose field list begins with
 // it and goes on with ";" (NAME finds NAME;CITY, NAME;CI finds nothing).
 std::optional<std::size_t> ChooseIndex(const std::vector<engine::IndexDescription>& indexes,
-                                       const std::string& list);
+                                       const std::string& list,
+                                       base::TextEncoding encoding = base::TextEncoding::kWindows1251);
 
 }  // namespace table

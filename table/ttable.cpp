@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/cp1251.h"
 #include "engine/engine_error.h"
 #include "table/engine_message.h"
 #include "table/field_kinds.h"
@@ -12,7 +13,6 @@ namespace table {
 namespace {
 
 const std::vector<engine::IndexDescription> kNoIndexes;
-const std::vector<std::string> kNoWarnings;
 
 }  // namespace
 
@@ -48,6 +48,7 @@ void TTable::Open() {
   try {
     // The path goes to the engine whole: cutting it could name another file.
     engine::OpenedTable opened = opener_(table_name_, TableKindFor(table_name_));
+    encoding_ = open_options_.text_encoding;
     source_ = std::move(opened.source);
     files_ = std::move(opened.files);
     if (parallel_) source_->LendThreads(parallel_);
@@ -80,7 +81,7 @@ void TTable::Release() {
 }
 
 void TTable::BuildFields() {
-  UniqueNames names;
+  UniqueNames names(encoding_);
   const auto& columns = source_->columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const auto field_class = FieldClassOf(columns[i]);
@@ -95,8 +96,10 @@ void TTable::BuildFields() {
 }
 
 std::size_t TTable::ChooseIndexOrFail(const std::string& list) const {
-  const auto index = ChooseIndex(source_->indexes(), list);
-  if (!index) throw EDatabaseError(name_ + ": No index for fields '" + list + "'");
+  const auto index = ChooseIndex(source_->indexes(), list, encoding_);
+  // The message is Windows-1251 whatever the road.
+  const std::string shown = encoding_ == base::TextEncoding::kUtf8 ? base::Utf8ToCp1251(list) : list;
+  if (!index) throw EDatabaseError(name_ + ": No index for fields '" + shown + "'");
   return *index;
 }
 
@@ -155,8 +158,12 @@ const std::vector<engine::IndexDescription>& TTable::IndexDefs() const {
   return source_ ? source_->indexes() : kNoIndexes;
 }
 
-const std::vector<std::string>& TTable::Warnings() const {
-  return source_ ? source_->warnings() : kNoWarnings;
+std::vector<std::string> TTable::Warnings() const {
+  return source_ ? source_->warnings() : std::vector<std::string>{};
+}
+
+engine::TextCodePage TTable::TextCodePage() const {
+  return source_ ? source_->text_code_page() : engine::TextCodePage{};
 }
 
 void TTable::First() {

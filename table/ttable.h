@@ -129,7 +129,9 @@ class TTable {
   // alive as long.
   void LendThreads(engine::ParallelFor parallel);
   // What the next openings are told beyond the path (the command line's
-  // choices); the defaults are the window's.
+  // choices); the defaults are the window's. Its text encoding is that of the
+  // field names, the index descriptions, the texts of values and the sort
+  // field list.
   const engine::OpenOptions& OpenOptions() const { return open_options_; }
   void SetOpenOptions(const engine::OpenOptions& options) { open_options_ = options; }
   // The files of the table that TableName names, as the engine finds them: the
@@ -154,8 +156,11 @@ class TTable {
   const std::vector<engine::IndexDescription>& IndexDefs() const;
   // What the engine found amiss in the open table's files but read with care
   // (a record count larger than the file, a missing memo file or production
-  // index), each a lower-case clause in Windows-1251; empty when closed.
-  const std::vector<std::string>& Warnings() const;
+  // index, a memo a walk could not read), each a lower-case clause in
+  // Windows-1251; empty when closed.
+  std::vector<std::string> Warnings() const;
+  // The code page the open table's texts are read with, and where it came from.
+  engine::TextCodePage TextCodePage() const;
 
   // A record the engine cannot deliver raises its error here, in Next and in
   // every field's value, and leaves the table open on it; Open and
@@ -212,6 +217,7 @@ class TTable {
   std::string index_field_names_;
   engine::OpenOptions open_options_;
   engine::ParallelFor parallel_;
+  base::TextEncoding encoding_ = base::TextEncoding::kWindows1251;  // the open table's texts
   engine::Engine engine_;
   std::unique_ptr<engine::TableSource> source_;
   std::vector<std::string> files_;  // the open table's

@@ -35,16 +35,8 @@ class CdxFile : public TagFile {
       const std::size_t at = e.record;
       if (!view_.Has(at, kHeader)) return false;
       Reserve(used, at);
-      TagInfo tag;
+      TagInfo tag = TagAt(at);
       tag.raw_name = TagText(e.key);
-      const std::string_view pool = view_.Chars(at + 512, 512);
-      const auto key_end = pool.find('\0');
-      tag.raw_key = TagText(pool.substr(0, key_end));
-      if (key_end != std::string_view::npos) tag.raw_for = TagText(pool.substr(key_end + 1));
-      const uint8_t options = view_.U8(at + 14);
-      tag.unique = (options & 0x01) != 0;
-      tag.filtered = (options & 0x08) != 0 || !tag.raw_for.empty();
-      tag.descending = view_.U16LE(at + 502) != 0;
       tags_.push_back(std::move(tag));
       headers_.push_back(at);
     }
@@ -53,17 +45,38 @@ class CdxFile : public TagFile {
     return true;
   }
 
-  std::vector<uint32_t> WalkTag(std::size_t tag) const override {
+  std::vector<uint32_t> WalkTag(std::size_t tag) const override { return RecordsOf(Entries(tag, false)); }
+
+ protected:
+  // Tag `tag`'s leaf entries in order, with their keys when asked.
+  std::vector<LeafEntry> Entries(std::size_t tag, bool with_keys) const {
     std::vector<LeafEntry> entries;
     std::vector<bool> used = reserved_;
-    WalkTree(headers_.at(tag), false, entries, used);
+    WalkTree(headers_.at(tag), with_keys, entries, used);
+    return entries;
+  }
+
+  static std::vector<uint32_t> RecordsOf(const std::vector<LeafEntry>& entries) {
     std::vector<uint32_t> records;
     records.reserve(entries.size());
     for (const LeafEntry& e : entries) records.push_back(e.record);
     return records;
   }
 
- private:
+  // The tag whose header starts at `at` (kHeader bytes inside the file).
+  TagInfo TagAt(std::size_t at) const {
+    TagInfo tag;
+    const std::string_view pool = view_.Chars(at + 512, 512);
+    const auto key_end = pool.find('\0');
+    tag.raw_key = TagText(pool.substr(0, key_end));
+    if (key_end != std::string_view::npos) tag.raw_for = TagText(pool.substr(key_end + 1));
+    const uint8_t options = view_.U8(at + 14);
+    tag.unique = (options & 0x01) != 0;
+    tag.filtered = (options & 0x08) != 0 || !tag.raw_for.empty();
+    tag.descending = view_.U16LE(at + 502) != 0;
+    return tag;
+  }
+
   // One flag per 512 bytes, set where a node or header starts: two starts
   // that share a flag overlap, so a flag never fires on a sound file.
   static void Reserve(std::vector<bool>& used, std::size_t header) {
@@ -148,10 +161,45 @@ class CdxFile : public TagFile {
   std::vector<bool> reserved_;
 };
 
+// A compact .idx: one tag alone in its file, its header at the start.
+class CompactIdxFile : public CdxFile {
+ public:
+  explicit CompactIdxFile(std::unique_ptr<io::ByteSource> file) : CdxFile(std::move(file)) {}
+
+  bool ReadTags() {
+    view_.Check(0, kHeader);
+    const std::size_t key_length = view_.U16LE(12);
+    const uint32_t root = view_.U32LE(0);
+    if (key_length == 0 || key_length > 240 || root < kHeader || root % kNode != 0 ||
+        !view_.Has(root, kNode)) {
+      return false;
+    }
+    TagInfo tag = TagAt(0);
+    if (tag.raw_key.empty()) return false;
+    tags_.push_back(std::move(tag));
+    headers_.push_back(0);
+    reserved_.assign(view_.size() / kNode + 1, false);
+    Reserve(reserved_, 0);
+    return true;
+  }
+
+  std::vector<uint32_t> WalkTag(std::size_t tag) const override {
+    const bool descending = tags_[tag].descending;
+    const std::vector<LeafEntry> entries = Entries(tag, descending);
+    std::vector<uint32_t> records = RecordsOf(entries);
+    if (descending && !entries.empty()) ReverseIfAscending(records, entries.front().key, entries.back().key);
+    return records;
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<IndexFile> OpenCdx(std::unique_ptr<io::ByteSource> file) {
   return OpenTags<CdxFile>(std::move(file));
+}
+
+std::unique_ptr<IndexFile> OpenCompactIdx(std::unique_ptr<io::ByteSource> file) {
+  return OpenTags<CompactIdxFile>(std::move(file));
 }
 
 }  // namespace engine::dbase

@@ -1,6 +1,42 @@
 #include "engine/dbase/code_pages.h"
 
+#include "base/code_page_names.h"
+#include "base/codepage.h"
+#include "engine/engine_error.h"
+
 namespace engine::dbase {
+namespace {
+
+// A .cpg holds a name of a few characters; more is no .cpg.
+constexpr std::size_t kMostCpgBytes = 64;
+
+}  // namespace
+
+int CodePageOfCpg(std::string_view text) {
+  if (text.size() > kMostCpgBytes) return 0;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  text = text.substr(0, text.find_first_of("\r\n"));
+  const int code_page = base::CodePageNamed(text);
+  return base::CodePageConverter::Converts(code_page) ? code_page : 0;
+}
+
+TextCodePage TableCodePage(uint8_t id, const io::SiblingFiles& siblings) {
+  if (id != 0) return {CodePageOfLanguageDriver(id), CodePageSource::kLanguageByte};
+  std::unique_ptr<io::ByteSource> cpg;
+  try {
+    cpg = siblings.Open(".CPG");
+  } catch (const NotRegularFile&) {
+    throw;
+  } catch (const EngineError&) {
+    cpg = nullptr;
+  }
+  if (cpg) {
+    const auto bytes = cpg->bytes();
+    const int code_page = CodePageOfCpg({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    if (code_page != 0) return {code_page, CodePageSource::kCpgFile};
+  }
+  return {0, CodePageSource::kLanguageByte};
+}
 
 int CodePageOfLanguageDriver(uint8_t id) {
   switch (id) {

@@ -1,5 +1,7 @@
 // A forward cursor over a dBASE-family table: values decoded in place from the
-// mapped record, texts converted into one reused buffer per column.
+// mapped record, texts converted into one reused buffer per column. The
+// buffers and the place in the walk are the cursor's own; all else is the
+// table's, shared and only read.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -23,7 +25,6 @@ class DbaseCursor : public Cursor {
               std::size_t begin, std::size_t end, bool whole)
       : t_(std::move(table)),
         order_(std::move(order)),
-        converter_(t_->converter),
         buffers_(t_->columns.size()),
         position_(begin),
         end_(end),
@@ -77,7 +78,7 @@ class DbaseCursor : public Cursor {
   Value Get(std::size_t column) override {
     if (record_ == nullptr || column >= t_->columns.size()) return Value::Null();
     const FieldDescriptor& f = t_->header.fields[t_->field_of_column[column]];
-    if (f.null_bit >= 0 && NullFlag(f.null_bit)) return Value::Null();
+    if (f.null_bit >= 0 && NullFlag(f.null_bit)) return MemoText(column) ? Value::Text({}) : Value::Null();
     const unsigned char* p = record_ + f.offset;
     const std::string_view raw(reinterpret_cast<const char*>(p), static_cast<std::size_t>(f.length));
     switch (f.decoding) {
@@ -104,7 +105,11 @@ class DbaseCursor : public Cursor {
         const auto v = raw.empty() ? std::nullopt : LogicalValue(raw[0]);
         return v ? Value::Logical(*v) : Value::Null();
       }
-      case Decoding::kMemo: return t_->memo.HoldsData(ReadMemoPointer(raw)) ? Value::Data() : Value::Null();
+      case Decoding::kMemo: {
+        const MemoPointer pointer = ReadMemoPointer(raw);
+        if (MemoText(column)) return MemoText(column, f, pointer);
+        return t_->memo.HoldsData(pointer) ? Value::Data() : Value::Null();
+      }
       case Decoding::kVarBinary: return StoredLength(f, raw) > 0 ? Value::Data() : Value::Null();
       case Decoding::kLevel7Int: {
         const auto v = Level7Int(p);
@@ -155,11 +160,36 @@ class DbaseCursor : public Cursor {
     return std::min<std::size_t>(static_cast<unsigned char>(raw.back()), raw.size() - 1);
   }
 
+  // Whether column `column` delivers its memo's text.
+  bool MemoText(std::size_t column) const {
+    return t_->memo_texts && t_->columns[column].kind == ColumnKind::kBlob &&
+           t_->columns[column].subtype == BlobSubtype::kMemo;
+  }
+
+  // A memo's text, without the NULs and blanks after it, empty for a memo
+  // that holds none; a memo whose block cannot be read keeps showing that it
+  // holds data.
+  Value MemoText(std::size_t column, const FieldDescriptor& f, const MemoPointer& pointer) {
+    const MemoBytes memo = t_->memo.Read(pointer);
+    switch (memo.kind) {
+      case MemoBytes::Kind::kNone: return Value::Text({});
+      case MemoBytes::Kind::kOther: return Value::Data();
+      case MemoBytes::Kind::kUnread:
+        // A missing memo file was told of when the table opened.
+        if (t_->memo.present()) t_->memo_unread.store(true, std::memory_order_relaxed);
+        return Value::Data();
+      case MemoBytes::Kind::kText: break;
+    }
+    std::string_view text = memo.bytes;
+    while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.remove_suffix(1);
+    return Converted(column, f, text);
+  }
+
   Value Converted(std::size_t column, const FieldDescriptor& f, std::string_view text) {
-    // Visual FoxPro marks binary (NOCPTRANS) character fields with flag 0x04.
+    // Visual FoxPro marks binary (NOCPTRANS) character and memo fields with flag 0x04.
     const bool binary = t_->header.dialect == Dialect::kVisualFoxPro && (f.flags & 0x04);
-    const base::CodePageConverter& converter = converter_.get();
-    if (binary || converter.passes_through()) return Value::Text(text);
+    const base::CodePageConverter& converter = binary ? t_->binary_converter : t_->converter;
+    if (converter.passes_through()) return Value::Text(text);
     std::string& buffer = buffers_[column];
     buffer.clear();
     converter.Append(text, buffer);
@@ -168,7 +198,6 @@ class DbaseCursor : public Cursor {
 
   std::shared_ptr<const TableData> t_;
   std::shared_ptr<const std::vector<uint32_t>> order_;
-  base::ThreadConverter converter_;
   std::vector<std::string> buffers_;
   std::size_t position_;
   std::size_t end_;

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+#include "base/case_fold.h"
+#include "base/cp1251.h"
+#include "base/full_path.h"
 #include "engine/dbase/code_pages.h"
 #include "engine/dbase/dbase_table_data.h"
 #include "engine/dbase/dbf_header.h"
+#include "engine/dbase/key_expression.h"
 #include "engine/engine_error.h"
+#include "engine/io/byte_source.h"
 
 namespace engine::dbase {
 namespace {
@@ -64,6 +69,26 @@ bool SameNameIn1251(std::string_view a, std::string_view b) {
                     [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+// A converted key and a field name alike but for letter case: in UTF-8 by
+// Unicode's folding, in Windows-1251 as SameNameIn1251.
+bool SameConvertedName(std::string_view a, std::string_view b, base::TextEncoding encoding) {
+  if (encoding == base::TextEncoding::kWindows1251) return SameNameIn1251(a, b);
+  return a.find('?') == std::string_view::npos && base::FoldCase(a, encoding) == base::FoldCase(b, encoding);
+}
+
+// The column that `raw` (a name in the table's code page) names, letter case
+// ignored as SameNameIgnoringCase and SameConvertedName ignore it.
+std::optional<std::size_t> ColumnNamed(std::string_view raw, const TableData& t) {
+  const std::string converted = t.converter.Convert(raw);
+  for (std::size_t c = 0; c < t.columns.size(); ++c) {
+    if (SameNameIgnoringCase(raw, t.header.fields[t.field_of_column[c]].raw_name) ||
+        SameConvertedName(converted, t.columns[c].name, t.converter.target())) {
+      return c;
+    }
+  }
+  return std::nullopt;
+}
+
 // A tag is a field index when its key, without an `alias->` prefix, names one
 // field; anything else, and any tag with a FOR condition, is an expression.
 IndexDescription Describe(const TagInfo& tag, const TableData& t) {
@@ -76,13 +101,9 @@ IndexDescription Describe(const TagInfo& tag, const TableData& t) {
   while (!key.empty() && key.front() == ' ') key.remove_prefix(1);
   while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
   if (!tag.filtered) {
-    const std::string converted_key = t.converter.Convert(key);
-    for (std::size_t c = 0; c < t.columns.size(); ++c) {
-      if (SameNameIgnoringCase(key, t.header.fields[t.field_of_column[c]].raw_name) ||
-          SameNameIn1251(converted_key, t.columns[c].name)) {
-        d.fields = t.columns[c].name;
-        return d;
-      }
+    if (const auto c = ColumnNamed(key, t)) {
+      d.fields = t.columns[*c].name;
+      return d;
     }
   }
   d.options.expression = true;
@@ -127,6 +148,26 @@ std::unique_ptr<IndexFile> OpenProductionIndex(const DbfHeader& h, const io::Sib
   return OpenQuietly(siblings, ".CDX", OpenCdx, trouble);
 }
 
+// The stand-alone index file the user named, checked against the table: one
+// whose key names a field the table lacks was made for another table.
+std::unique_ptr<IndexFile> OpenStandalone(const std::string& path, const TableData& t) {
+  bool known = false;
+  std::unique_ptr<IndexFile> index = OpenStandaloneIndex(io::MapFile(path, false), known);
+  if (!known) throw MakeError(status::kForeignIndex, "Foreign index file format.", "File", path);
+  if (!index) throw MakeError(status::kCorruptIndex, "Corrupt index.", "File", path);
+  for (const std::string_view name : FieldNamesIn(index->tags()[0].raw_key)) {
+    if (!ColumnNamed(name, t))
+      throw MakeError(status::kForeignIndex, "Foreign index file format.", "File", path);
+  }
+  return index;
+}
+
+// The file name of `path`, in Windows-1251, to name its index by.
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return base::Utf8ToCp1251(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 // Whether `order` names a record of the table twice. A tag that does so is
 // out of date whatever its count: its walk would repeat that record.
 bool RepeatsARecord(const std::vector<uint32_t>& order, uint64_t records) {
@@ -146,29 +187,14 @@ class DbaseTable : public TableSource {
   const std::vector<Column>& columns() const override { return t_->columns; }
   const std::vector<IndexDescription>& indexes() const override { return t_->indexes; }
 
+  // With a stand-alone index file the table is read in its order.
   std::unique_ptr<Cursor> OpenCursor(std::optional<std::size_t> index) override {
+    if (!index && t_->standalone) index = t_->indexes.size() - 1;
     if (!index) return MakeDbaseCursor(t_, nullptr);
     if (*index >= t_->indexes.size()) {
       throw MakeError(status::kNoSuchIndex, "Index does not exist.", "Table", t_->path());
     }
-    if (walks_[*index]) return MakeDbaseCursor(t_, walks_[*index]);
-    const TagInfo& tag = t_->index_file->tags()[*index];
-    std::vector<uint32_t> order;
-    try {
-      order = t_->index_file->Walk(*index);
-    } catch (const DamagedIndex&) {
-      throw MakeError(status::kCorruptIndex, "Corrupt index.", "File", t_->index_file->path());
-    }
-    // A tag that no longer covers the table would drop or repeat records.
-    const uint64_t records = t_->header.records;
-    const bool miscounted = tag.filtered ? false
-                            : tag.unique ? order.size() > records
-                                         : order.size() != records;
-    if (miscounted || RepeatsARecord(order, records)) {
-      throw MakeError(status::kIndexOutOfDate, "Index is out of date.", "File", t_->index_file->path());
-    }
-    std::erase_if(order, [records](uint32_t r) { return r == 0 || r > records; });
-    walks_[*index] = std::make_shared<const std::vector<uint32_t>>(std::move(order));
+    if (!walks_[*index]) walks_[*index] = Walked(*index);
     return MakeDbaseCursor(t_, walks_[*index]);
   }
 
@@ -184,9 +210,49 @@ class DbaseTable : public TableSource {
 
   std::optional<int64_t> plain_count() override { return static_cast<int64_t>(t_->header.records); }
 
-  const std::vector<std::string>& warnings() const override { return t_->warnings; }
+  std::vector<std::string> warnings() const override {
+    std::vector<std::string> all = t_->warnings;
+    if (t_->memo_unread.load(std::memory_order_relaxed)) {
+      all.push_back("the memo file " + base::Utf8ToCp1251(io::FileNameOf(t_->memo.path())) +
+                    " holds memos that run past its end: they show as \"(MEMO)\"");
+    }
+    return all;
+  }
+  TextCodePage text_code_page() const override { return t_->code_page; }
 
  private:
+  // The records of index `index` in its order, deleted ones among them, once
+  // its entries are found to cover the table.
+  std::shared_ptr<const std::vector<uint32_t>> Walked(std::size_t index) const {
+    const bool standalone = t_->standalone && index == t_->indexes.size() - 1;
+    const IndexFile& file = standalone ? *t_->standalone : *t_->index_file;
+    const std::size_t tag_number = standalone ? 0 : index;
+    const TagInfo& tag = file.tags()[tag_number];
+    const auto fail = [&](uint16_t status, const char* text) {
+      return MakeError(status, text, "File", file.path());
+    };
+    std::vector<uint32_t> order;
+    try {
+      order = file.Walk(tag_number);
+    } catch (const DamagedIndex&) {
+      throw fail(status::kCorruptIndex, "Corrupt index.");
+    }
+    const uint64_t records = t_->header.records;
+    const auto outside = [records](uint32_t r) { return r == 0 || r > records; };
+    // A file the user named that leads past the table was made for another.
+    if (standalone && std::any_of(order.begin(), order.end(), outside)) {
+      throw fail(status::kCorruptIndex, "Corrupt index.");
+    }
+    // A tag that no longer covers the table would drop or repeat records.
+    const bool miscounted = tag.filtered ? false
+                            : tag.unique ? order.size() > records
+                                         : order.size() != records;
+    if (miscounted || RepeatsARecord(order, records))
+      throw fail(status::kIndexOutOfDate, "Index is out of date.");
+    std::erase_if(order, outside);
+    return std::make_shared<const std::vector<uint32_t>>(std::move(order));
+  }
+
   std::shared_ptr<TableData> t_;
   std::optional<int64_t> exact_;
   // Each tag is walked once; its record order serves every later cursor.
@@ -197,7 +263,7 @@ class DbaseTable : public TableSource {
 
 std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data,
                                             std::unique_ptr<io::SiblingFiles> siblings, bool foxpro,
-                                            const OpenOptions&) {
+                                            const OpenOptions& options) {
   const bytes::ByteView view(data->bytes());
   DbfHeader header;
   try {
@@ -218,7 +284,10 @@ std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data
                                      [](const FieldDescriptor& f) { return f.decoding == Decoding::kMemo; });
   if (has_memos && !memo_trouble.empty()) warnings.push_back(memo_trouble);
   auto t = std::make_shared<TableData>(std::move(data), std::move(header), std::move(memo));
-  t->converter = base::CodePageConverter(CodePageOfLanguageDriver(t->header.language_driver));
+  t->code_page = ChosenCodePage(options, TableCodePage(t->header.language_driver, *siblings));
+  t->converter = base::CodePageConverter(t->code_page.code_page, options.text_encoding);
+  t->binary_converter = base::CodePageConverter(0, options.text_encoding);
+  t->memo_texts = options.memo_texts;
   for (std::size_t i = 0; i < t->header.fields.size(); ++i) {
     if (static_cast<int>(i) == t->header.null_flags_field) continue;
     Column c = ColumnOf(t->header.fields[i]);
@@ -232,6 +301,17 @@ std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data
   t->warnings = std::move(warnings);
   if (t->index_file) {
     for (const TagInfo& tag : t->index_file->tags()) t->indexes.push_back(Describe(tag, *t));
+  }
+  if (!options.index_file.empty()) {
+    const std::string path = base::FullPath(options.index_file);
+    t->standalone = OpenStandalone(path, *t);
+    IndexDescription d = Describe(t->standalone->tags()[0], *t);
+    d.name = FileNameOf(path);
+    if (t->standalone->tags()[0].filtered) {
+      t->warnings.push_back("the index file " + d.name +
+                            " has a FOR condition: only the records it holds are read");
+    }
+    t->indexes.push_back(std::move(d));
   }
   return std::make_unique<DbaseTable>(std::move(t));
 }

@@ -1,7 +1,10 @@
 // What an open dBASE-family table holds while cursors walk it: the mapped file,
-// its checked header, the code-page converter, the memo and index files.
+// its checked header, the code-page converters, the memo and index files. It
+// is not changed once opened (but for the flag a walk raises when it meets a
+// memo it cannot read), so cursors on several threads may share it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,22 +23,27 @@ namespace engine::dbase {
 
 struct TableData {
   TableData(std::unique_ptr<io::ByteSource> source, DbfHeader h, MemoFile m)
-      : data(std::move(source)),
-        view(data->bytes()),
-        header(std::move(h)),
-        converter(0),
-        memo(std::move(m)) {}
+      : data(std::move(source)), view(data->bytes()), header(std::move(h)), memo(std::move(m)) {}
 
   std::unique_ptr<io::ByteSource> data;
   bytes::ByteView view;
   DbfHeader header;
-  base::CodePageConverter converter;
+  TextCodePage code_page;
+  base::CodePageConverter converter;  // the table's texts into the opening's encoding
+  // Texts marked not to be converted (Visual FoxPro's binary fields): their
+  // bytes stand, read as Windows-1251 where the target is UTF-8.
+  base::CodePageConverter binary_converter;
   MemoFile memo;
+  bool memo_texts = false;  // memo fields deliver their texts
+  // A walk met a memo whose block could not be read; warnings() tells it once.
+  mutable std::atomic<bool> memo_unread{false};
   std::vector<Column> columns;
   std::vector<std::size_t> field_of_column;  // columns hide _NullFlags
-  std::unique_ptr<IndexFile> index_file;
-  std::vector<IndexDescription> indexes;  // one per tag of index_file
-  std::vector<std::string> warnings;      // what was read with care, for the table's warnings()
+  std::unique_ptr<IndexFile> index_file;     // the production index
+  std::unique_ptr<IndexFile> standalone;     // the index file the opening was given, if any
+  // One per tag of index_file, then the stand-alone file's.
+  std::vector<IndexDescription> indexes;
+  std::vector<std::string> warnings;  // what was read with care, for the table's warnings()
 
   const std::string& path() const { return data->path(); }
   // Record `n` (from 0, below header.records): always inside the file.

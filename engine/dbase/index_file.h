@@ -1,5 +1,7 @@
-// A production index beside a table (.mdx or .cdx): its tags in the file's own
-// order, and each tag's leaf level walked in key order.
+// An index file of a table: a production index beside it (.mdx or .cdx) with
+// its tags in the file's own order, or a stand-alone one the user names
+// (.ndx, .ntx, .idx) with its one tag; each tag's leaf level walked in key
+// order.
 #pragma once
 
 #include <cstdint>
@@ -43,5 +45,16 @@ class IndexFile {
 // was cut short while it was.
 std::unique_ptr<IndexFile> OpenMdx(std::unique_ptr<io::ByteSource> file);
 std::unique_ptr<IndexFile> OpenCdx(std::unique_ptr<io::ByteSource> file);
+// The stand-alone kinds, one tag each (its name left empty).
+std::unique_ptr<IndexFile> OpenNdx(std::unique_ptr<io::ByteSource> file);
+std::unique_ptr<IndexFile> OpenNtx(std::unique_ptr<io::ByteSource> file);
+std::unique_ptr<IndexFile> OpenIdx(std::unique_ptr<io::ByteSource> file);         // FoxBASE+ layout
+std::unique_ptr<IndexFile> OpenCompactIdx(std::unique_ptr<io::ByteSource> file);  // FoxPro 2 layout
+
+// A stand-alone index file by its extension (any case): .ndx, .ntx, or .idx
+// of either layout (byte 14's bit 0x20 marks the compact one). nullptr for
+// another extension or a header that cannot be read, with `known` telling
+// the two apart; FileChanged as the openings above.
+std::unique_ptr<IndexFile> OpenStandaloneIndex(std::unique_ptr<io::ByteSource> file, bool& known);
 
 }  // namespace engine::dbase

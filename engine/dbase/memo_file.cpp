@@ -39,14 +39,6 @@ MemoFile Opened(MemoLayout layout, const io::SiblingFiles& siblings, const char*
 
 }  // namespace
 
-std::string OpenTrouble(const EngineError& error) {
-  const auto& texts = error.texts();
-  const std::size_t kept = texts.size() > 1 ? texts.size() - 1 : texts.size();
-  std::string why;
-  for (std::size_t i = 0; i < kept; ++i) why += (i > 0 ? " " : "") + texts[i];
-  return why;
-}
-
 MemoFile::MemoFile(MemoLayout layout, std::unique_ptr<io::ByteSource> file)
     : layout_(layout), file_(std::move(file)) {
   if (!file_) return;
@@ -86,6 +78,47 @@ bool MemoFile::HoldsData(const MemoPointer& pointer) const {
     case MemoLayout::kFpt: return view.Has(at, 8) && view.U32BE(at + 4) > 0;
   }
   return false;
+}
+
+MemoBytes MemoFile::Read(const MemoPointer& pointer) const {
+  if (pointer.kind != MemoPointer::Kind::kBlock) return {};
+  if (!file_) return {MemoBytes::Kind::kUnread, {}};
+  const bytes::ByteView view(file_->bytes());
+  const uint64_t offset = bytes::Mul(pointer.block, block_size_);
+  if (offset >= view.size()) return {};
+  const auto at = static_cast<std::size_t>(offset);
+  // Up to the end mark, or to the file's end when there is none.
+  const auto to_end_mark = [&](std::size_t from) {
+    std::string_view rest = view.Chars(from, view.size() - from);
+    return MemoBytes{MemoBytes::Kind::kText, rest.substr(0, rest.find(static_cast<char>(kEndOfMemo)))};
+  };
+  // `length` bytes after the 8-byte block header, all inside the file.
+  const auto stored = [&](uint32_t length, MemoBytes::Kind kind) {
+    if (length == 0) return MemoBytes{};
+    if (!view.Has(at + 8, length)) return MemoBytes{MemoBytes::Kind::kUnread, {}};
+    return MemoBytes{kind, view.Chars(at + 8, static_cast<std::size_t>(length))};
+  };
+  switch (layout_) {
+    case MemoLayout::kDbt3: return to_end_mark(at);
+    case MemoLayout::kDbt4:
+      if (view.Has(at, 8) && view.U32LE(at) == 0x0008FFFFu) {
+        const uint32_t length = view.U32LE(at + 4);
+        return length <= 8 ? MemoBytes{} : stored(length - 8, MemoBytes::Kind::kText);
+      }
+      return to_end_mark(at);
+    case MemoLayout::kFpt: {
+      if (!view.Has(at, 8)) return {};
+      // Type 1 holds text; 0 (picture) and 2 (object) hold what no page shows.
+      const bool text = view.U32BE(at) == 1;
+      return stored(view.U32BE(at + 4), text ? MemoBytes::Kind::kText : MemoBytes::Kind::kOther);
+    }
+  }
+  return {};
+}
+
+const std::string& MemoFile::path() const {
+  static const std::string kNone;
+  return file_ ? file_->path() : kNone;
 }
 
 MemoFile OpenMemoFile(uint8_t version, const io::SiblingFiles& siblings, std::string& trouble) {

@@ -1,11 +1,12 @@
-// The memo file beside a table (.dbt in the dBASE III or IV layout, .fpt), read
-// only far enough to tell whether a memo holds data: the engine hands blob
-// columns over as "holds data" or null. See docs/formats/dbase.md, "Memo files".
+// The memo file beside a table (.dbt in the dBASE III or IV layout, .fpt). A
+// walk reads it only far enough to tell whether a memo holds data, unless the
+// opening asks for memo texts. See docs/formats/dbase.md, "Memo files".
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/dbase/dbf_values.h"
 #include "engine/engine_error.h"
@@ -15,6 +16,17 @@
 namespace engine::dbase {
 
 enum class MemoLayout : uint8_t { kDbt3, kDbt4, kFpt };
+
+// What a memo field's block holds, as stored.
+struct MemoBytes {
+  enum class Kind : uint8_t {
+    kNone,    // no data: no block, a pointer past the file's end, a length of 0
+    kText,    // the memo's text, in the table's code page, as stored
+    kOther,   // a FoxPro picture or object block: no text to show
+    kUnread,  // the memo file is missing, or the block runs past its end
+  } kind = Kind::kNone;
+  std::string_view bytes;
+};
 
 class MemoFile {
  public:
@@ -28,6 +40,12 @@ class MemoFile {
   // any block number counts as data; a pointer past the end of the file, or one
   // that is not a number, holds none.
   bool HoldsData(const MemoPointer& pointer) const;
+  // The bytes of the memo a field points at: a dBASE III block up to its end
+  // mark (0x1A) or the file's end; a dBASE IV or FoxPro block by its stored
+  // length (a dBASE IV block without its signature as a dBASE III one). They
+  // stay valid while the file is open.
+  MemoBytes Read(const MemoPointer& pointer) const;
+  const std::string& path() const;
 
  private:
   MemoLayout layout_;
@@ -40,9 +58,5 @@ class MemoFile {
 // `trouble` saying so; one that is not a regular file is refused
 // (NotRegularFile).
 MemoFile OpenMemoFile(uint8_t version, const io::SiblingFiles& siblings, std::string& trouble);
-
-// Why a companion file could not be opened, from its report: the report's
-// lines but the last, which names the file.
-std::string OpenTrouble(const EngineError& error);
 
 }  // namespace engine::dbase

@@ -3,6 +3,7 @@
 // opening that gives no index when the tag list cannot be read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,14 @@ inline std::string TagText(std::string_view raw) {
   while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
   while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
   return std::string(raw);
+}
+
+// A stand-alone index flagged descending whose leaves still ascend keeps its
+// tree ascending and is read backwards; one whose leaves descend already is
+// read as it is. `first` and `last` are the first and last keys walked.
+inline void ReverseIfAscending(std::vector<uint32_t>& records, std::string_view first,
+                               std::string_view last) {
+  if (first < last) std::reverse(records.begin(), records.end());
 }
 
 // A kind of index file derives from this, and has `bool ReadTags()` fill

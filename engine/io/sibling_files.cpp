@@ -107,6 +107,11 @@ class Memory : public SiblingFiles {
 
 }  // namespace
 
+std::string FileNameOf(const std::string& path) {
+  const auto slash = LastSeparator(path);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string UpperAscii(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });

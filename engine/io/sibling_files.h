@@ -36,4 +36,7 @@ std::unique_ptr<SiblingFiles> MemorySiblings(std::string table_path,
 // Upper-cases ASCII letters.
 std::string UpperAscii(std::string text);
 
+// The last part of `path`: the file's own name.
+std::string FileNameOf(const std::string& path);
+
 }  // namespace engine::io

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine_error.h"
+#include "engine/paradox/px_cipher.h"
 #include "engine/paradox/px_cursor.h"
 #include "engine/paradox/px_errors.h"
 #include "engine/paradox/px_header.h"
@@ -53,6 +54,9 @@ class ParadoxTable : public TableSource {
     return static_cast<int64_t>(std::min<uint64_t>(h.records, capacity));
   }
 
+  std::vector<std::string> warnings() const override { return data_->warnings; }
+  TextCodePage text_code_page() const override { return data_->code_page; }
+
  private:
   std::shared_ptr<const TableData> data_;
   std::vector<IndexDescription> indexes_;
@@ -61,27 +65,41 @@ class ParadoxTable : public TableSource {
   ParallelFor parallel_;  // for building the secondary indexes' orders
 };
 
+// An encrypted table opens only with the password whose check value its
+// header holds. The password's bytes stay in the caller's buffer; only that
+// value is made of them.
+void CheckPassword(const Header& header, const OpenOptions& options, const std::string& path) {
+  if (!options.password) {
+    throw MakeError(status::kPasswordRequired, "Insufficient table rights for operation. Password required.",
+                    "Table", path);
+  }
+  if (options.password->too_long() || PasswordChecksum(options.password->bytes()) != header.key) {
+    throw MakeError(status::kInvalidPassword, "Invalid password given.", "Table", path);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> data,
                                               std::unique_ptr<io::SiblingFiles> siblings,
-                                              const OpenOptions&) {
+                                              const OpenOptions& options) {
   const std::string path = data->path();
   const bytes::ByteView file(data->bytes());
   Header header = ParseHeader(file, path, FileRole::kTable);
   if (!header.keyed() && header.file_type != file_type::kUnkeyedTable)
     throw CorruptHeader(path, FileRole::kTable);
-  if (header.encrypted) {
-    throw MakeError(status::kPasswordRequired, "Insufficient table rights for operation. Password required.",
-                    "Table", path);
-  }
+  if (header.encrypted()) CheckPassword(header, options, path);
 
-  auto table = std::make_shared<TableData>(header.code_page);
+  const CodePageSource source =
+      header.version >= kFirstLevel4Version ? CodePageSource::kParadoxHeader : CodePageSource::kSortOrder;
+  auto table = std::make_shared<TableData>(ChosenCodePage(options, {header.code_page, source}), options);
   table->source = std::move(data);
   table->file = file;
   table->path = path;
   table->header = std::move(header);
-  table->chain = WalkChain(table->file, table->header, table->source.get());
+  const Header& h = table->header;
+  if (h.encrypted()) table->cipher = Cipher::ForBlocks(h.key, h.header_size, h.block_size);
+  table->chain = WalkChain(table->file, h, table->source.get(), table->cipher ? &*table->cipher : nullptr);
   io::ThrowIfChanged(table->source.get(), "Table");
   table->columns.reserve(table->header.fields.size());
   for (const FieldSpec& f : table->header.fields) {
@@ -90,14 +108,24 @@ std::unique_ptr<TableSource> OpenParadoxTable(std::unique_ptr<io::ByteSource> da
   if (siblings) {
     // A missing or unreadable .mb never stops the table: blobs then tell "holds
     // data" from their pointers alone.
+    std::string why = "is missing";
     try {
       table->mb_source = siblings->Open(".MB");
     } catch (const NotRegularFile&) {
       throw;
-    } catch (const EngineError&) {
+    } catch (const EngineError& e) {
       table->mb_source = nullptr;
+      why = "cannot be read (" + OpenTrouble(e) + ")";
     }
-    if (table->mb_source) table->mb = bytes::ByteView(table->mb_source->bytes());
+    if (table->mb_source) table->mb.emplace(bytes::ByteView(table->mb_source->bytes()), h.key);
+    // Only memo texts need it: without them a blob's pointer tells enough.
+    const bool has_memos = std::any_of(
+        table->header.fields.begin(), table->header.fields.end(),
+        [](const FieldSpec& f) { return f.type == field_type::kMemo || f.type == field_type::kFmtMemo; });
+    if (!table->mb_source && table->memo_texts && has_memos) {
+      table->warnings.push_back("the blob file (.MB) " + why +
+                                ": memos not held in their records show as \"(MEMO)\"");
+    }
   }
 
   std::vector<IndexDescription> indexes;

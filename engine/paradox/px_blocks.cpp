@@ -1,6 +1,7 @@
 #include "engine/paradox/px_blocks.h"
 
 #include <algorithm>
+#include <array>
 
 namespace engine::paradox {
 
@@ -21,7 +22,8 @@ std::size_t BlockOfOrdinal(const Chain& chain, uint64_t ordinal) {
   return static_cast<std::size_t>(after - chain.first_ordinals.begin()) - 1;
 }
 
-Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource* source) {
+Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource* source,
+                const Cipher* cipher) {
   Chain chain;
   PassedBlocks passed(source, header.block_size);
   if (header.first_block == 0) return chain;
@@ -31,6 +33,7 @@ Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource
     return chain;
   }
   const uint64_t body = file.size() - header.header_size;
+  const uint64_t readable = cipher != nullptr ? cipher->ReadableEnd(file.size()) : file.size();
   // Blocks that start inside the file; the last may be cut short (read whole records only).
   const uint64_t blocks_in_file =
       std::min<uint64_t>((body + header.block_size - 1) / header.block_size, 0xFFFF);
@@ -43,19 +46,27 @@ Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource
     }
     seen[number] = true;
     const uint64_t start = header.header_size + uint64_t{number - 1} * header.block_size;
-    if (!file.Has(start, 6)) {
+    if (start + 6 > readable) {
       chain.broken = true;
       break;
     }
-    const uint16_t next = file.U16LE(start);
-    const auto last_offset = static_cast<int16_t>(file.U16LE(start + 4));
+    std::array<unsigned char, 6> head{};
+    if (cipher != nullptr) {
+      cipher->Decipher(file, start, head);
+    } else {
+      const auto stored = file.Span(static_cast<std::size_t>(start), head.size());
+      std::copy(stored.begin(), stored.end(), head.begin());
+    }
+    const bytes::ByteView head_view(head);
+    const uint16_t next = head_view.U16LE(0);
+    const auto last_offset = static_cast<int16_t>(head_view.U16LE(4));
     passed.Add(start);
     uint64_t count = last_offset < 0 ? 0 : static_cast<uint64_t>(last_offset) / header.record_size + 1;
     if (6 + count * header.record_size > header.block_size) {
       chain.broken = true;
       break;
     }
-    const uint64_t available = (file.size() - start - 6) / header.record_size;
+    const uint64_t available = (readable - start - 6) / header.record_size;
     const bool cut = count > available;
     count = std::min(count, available);
     if (count > 0) {

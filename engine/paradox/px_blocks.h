@@ -10,6 +10,7 @@
 #include "engine/bytes/byte_view.h"
 #include "engine/io/byte_source.h"
 #include "engine/io/release_behind.h"
+#include "engine/paradox/px_cipher.h"
 #include "engine/paradox/px_header.h"
 
 namespace engine::paradox {
@@ -91,7 +92,9 @@ std::size_t BlockOfOrdinal(const Chain& chain, uint64_t ordinal);
 
 // Walks from the header's first block. Never reads outside `file` and visits each
 // block once. `source`, when given, is `file`'s source: the blocks read are
-// released as the walk goes.
-Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource* source = nullptr);
+// released as the walk goes. `cipher`, when given, unscrambles the blocks:
+// their records then end where the file's last whole chunk does.
+Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource* source = nullptr,
+                const Cipher* cipher = nullptr);
 
 }  // namespace engine::paradox

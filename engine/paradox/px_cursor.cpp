@@ -20,13 +20,13 @@ ChainRecords RecordsFrom(const TableData& t, uint64_t begin, bool whole) {
 
 }  // namespace
 
-Value ReadColumn(const TableData& table, const DecodeContext& context, uint32_t record, std::size_t column,
+Value ReadColumn(const TableData& table, std::span<const unsigned char> record, std::size_t column,
                  std::string& buffer) {
   if (column >= table.columns.size()) return Value::Null();
   const FieldSpec& field = table.header.fields[column];
-  // The chain walk keeps every counted record inside the file.
-  const auto raw = table.file.Span(std::size_t{record} + field.offset, field.length);
-  return DecodeField(field, table.columns[column].kind, raw, context, buffer);
+  // The header's check keeps every field inside the record.
+  const auto raw = record.subspan(field.offset, field.length);
+  return DecodeField(field, table.columns[column].kind, raw, table.context(), buffer);
 }
 
 ChainCursor::ChainCursor(std::shared_ptr<const TableData> table)
@@ -34,8 +34,6 @@ ChainCursor::ChainCursor(std::shared_ptr<const TableData> table)
 
 ChainCursor::ChainCursor(std::shared_ptr<const TableData> table, uint64_t begin, uint64_t end)
     : table_(std::move(table)),
-      converter_(table_->converter),
-      context_(table_->context(converter_.get())),
       records_(RecordsFrom(*table_, begin, begin == 0 && end == table_->chain.records)),
       position_(begin),
       end_(end),
@@ -46,18 +44,23 @@ bool ChainCursor::Next() {
   // The values read from the record before were read after this was asked
   // last; the walk's end asks once more.
   table_->CheckUnchanged();
-  on_record_ = position_ < end_ && records_.Next();
-  if (on_record_) ++position_;
-  // The records before the damage have been delivered; now report it. Of a
-  // walk cut into runs, the last run does.
-  if (!on_record_ && end_ == table_->chain.records && table_->chain.broken)
-    throw CorruptBody(table_->path, FileRole::kTable);
-  return on_record_;
+  record_ = {};
+  if (position_ >= end_ || !records_.Next()) {
+    // The records before the damage have been delivered; now report it. Of a
+    // walk cut into runs, the last run does.
+    if (end_ == table_->chain.records && table_->chain.broken)
+      throw CorruptBody(table_->path, FileRole::kTable);
+    return false;
+  }
+  ++position_;
+  // The chain walk keeps every counted record inside the file.
+  record_ = table_->Record(records_.offset(), plain_);
+  return true;
 }
 
 Value ChainCursor::Get(std::size_t column) {
-  if (!on_record_ || column >= buffers_.size()) return Value::Null();
-  return ReadColumn(*table_, context_, records_.offset(), column, buffers_[column]);
+  if (record_.empty() || column >= buffers_.size()) return Value::Null();
+  return ReadColumn(*table_, record_, column, buffers_[column]);
 }
 
 std::size_t ChainCursor::Positions() const { return static_cast<std::size_t>(table_->chain.records); }
@@ -86,8 +89,6 @@ OrderCursor::OrderCursor(std::shared_ptr<const TableData> table,
                          std::size_t end)
     : table_(std::move(table)),
       records_(std::move(records)),
-      converter_(table_->converter),
-      context_(table_->context(converter_.get())),
       begin_(begin),
       next_(begin),
       end_(end),
@@ -111,13 +112,13 @@ bool OrderCursor::Next() {
   } else {
     ahead_.Before(next_, end_, kOffsetOf);
   }
-  record_ = (*records_)[next_++];
+  record_ = table_->Record((*records_)[next_++], plain_);
   return true;
 }
 
 Value OrderCursor::Get(std::size_t column) {
   if (next_ == begin_ || next_ > end_ || column >= buffers_.size()) return Value::Null();
-  return ReadColumn(*table_, context_, record_, column, buffers_[column]);
+  return ReadColumn(*table_, record_, column, buffers_[column]);
 }
 
 std::unique_ptr<Cursor> OrderCursor::Run(std::size_t begin, std::size_t end) const {

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "base/codepage.h"
 #include "engine/io/order_reads.h"
 #include "engine/paradox/px_blocks.h"
 #include "engine/paradox/px_table_data.h"
@@ -33,12 +33,11 @@ class ChainCursor : public Cursor {
 
  private:
   std::shared_ptr<const TableData> table_;
-  base::ThreadConverter converter_;
-  DecodeContext context_;
   ChainRecords records_;
   uint64_t position_;
   uint64_t end_;
-  bool on_record_ = false;
+  std::span<const unsigned char> record_;  // empty when not on a record
+  std::vector<unsigned char> plain_;       // an encrypted record, unscrambled
   std::vector<std::string> buffers_;
   // What ReleaseBefore has given back: the blocks before this place in the chain.
   std::size_t released_blocks_ = 0;
@@ -61,19 +60,18 @@ class OrderCursor : public Cursor {
  private:
   std::shared_ptr<const TableData> table_;
   std::shared_ptr<const std::vector<uint32_t>> records_;
-  base::ThreadConverter converter_;
-  DecodeContext context_;
   std::size_t begin_;
   std::size_t next_;
   std::size_t end_;
-  uint32_t record_ = 0;
+  std::span<const unsigned char> record_;  // empty when not on a record
+  std::vector<unsigned char> plain_;       // an encrypted record, unscrambled
   std::vector<std::string> buffers_;
   std::optional<io::OrderReads> reads_;  // the whole walk's
   io::ReadAhead ahead_;                  // a run's
 };
 
-// Decodes column `column` of the record at file offset `record`.
-Value ReadColumn(const TableData& table, const DecodeContext& context, uint32_t record, std::size_t column,
+// Decodes column `column` of `record`, a whole record's bytes.
+Value ReadColumn(const TableData& table, std::span<const unsigned char> record, std::size_t column,
                  std::string& buffer);
 
 }  // namespace engine::paradox

@@ -100,11 +100,11 @@ Header ParseHeader(bytes::ByteView file, const std::string& path, FileRole role)
       throw CorruptHeader(path, role);
     }
     if (extended) {
-      h.encrypted = file.U32LE(0x5C) != 0;
+      h.key = file.U32LE(0x5C);
       h.code_page = file.U16LE(0x6A);
     } else {
       const uint32_t key = file.U32LE(0x25);
-      h.encrypted = key != 0 && key != kLevel4Marker;
+      h.key = key == kLevel4Marker ? 0 : key;
       h.code_page = CodePageOfSortOrder(h.sort_order);
     }
 

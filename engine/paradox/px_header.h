@@ -67,8 +67,8 @@ struct Header {
   uint8_t version = 0;
   uint16_t key_fields = 0;
   uint8_t sort_order = 0;
-  int code_page = 0;  // 0 when the bytes pass unchanged
-  bool encrypted = false;
+  int code_page = 0;                // 0 when the bytes pass unchanged
+  uint32_t key = 0;                 // the password's check value (px_cipher.h); 0: not encrypted
   uint8_t first_indexed_field = 0;  // byte 0x15 of an index file
   uint8_t index_flags = 0;          // byte 0x55 of an index file
   std::vector<FieldSpec> fields;
@@ -76,6 +76,7 @@ struct Header {
   std::string_view index_name;          // level-4+ index files
 
   bool keyed() const { return file_type == file_type::kKeyedTable; }
+  bool encrypted() const { return key != 0; }
 };
 
 // Reads a .db or .X* header. Throws "Corrupt table/index header." for `path` with

@@ -307,28 +307,29 @@ struct Entry {
 // tuple number. The record must carry the entry's indexed values.
 class RecordFinder {
  public:
-  RecordFinder(const TableData& table, const Header& index, const std::vector<uint16_t>& fields,
-               bool maintained, const ParallelFor& parallel)
+  // `records` are the table file's bytes, plain.
+  RecordFinder(const TableData& table, const unsigned char* records, const Header& index,
+               const std::vector<uint16_t>& fields, bool maintained, const ParallelFor& parallel)
       : table_(table),
         parallel_(parallel),
         index_fields_(index.fields),
         fields_(fields),
         map_(table),
-        records_(table.file.data()),
+        records_(records),
         case_fold_(table.header.code_page == 866 ? FoldCp866 : FoldAnsi),
         case_insensitive_((index.index_flags & 0x01) != 0),
         fold_(case_insensitive_ ? case_fold_ : NoFold),
         by_key_(maintained && table.header.keyed()),
         key_(table.header.fields.data(), table.header.key_fields),
         trailer_(index.fields[fields.size()].offset) {
-    if (by_key_) exact_.emplace(records_, map_.offsets, key_, NoFold, parallel_);
+    if (by_key_) exact_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, NoFold, parallel_);
   }
 
   // Makes what Find would make on its first need, so that threads may find
   // at once afterwards: Find then changes nothing.
   void Prepare() {
     if (by_key_ && case_insensitive_ && !folded_)
-      folded_.emplace(records_, map_.offsets, key_, case_fold_, parallel_);
+      folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_, parallel_);
   }
 
   std::size_t records() const { return map_.offsets.size(); }
@@ -351,7 +352,7 @@ class RecordFinder {
     const unsigned char* key = entry.bytes + trailer_;
     uint32_t offset = exact_->Find(key, entry.hash);
     if (offset == 0 && case_insensitive_) {
-      if (!folded_) folded_.emplace(records_, map_.offsets, key_, case_fold_, parallel_);
+      if (!folded_) folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_, parallel_);
       offset = folded_->Find(key, folded_->Hash(key));
     }
     return offset != 0 ? Fitting(entry.bytes, map_.OrdinalOf(offset)) : -1;
@@ -390,15 +391,17 @@ class RecordFinder {
   const std::vector<FieldSpec>& index_fields_;
   const std::vector<uint16_t>& fields_;  // the table's, in key order
   const RecordMap map_;
-  const unsigned char* records_;  // the table file's bytes
+  const unsigned char* records_;  // the table file's bytes, plain
   Fold case_fold_;
   bool case_insensitive_;
   Fold fold_;  // of the indexed values
   bool by_key_;
   std::span<const FieldSpec> key_;  // the table's primary key
   uint32_t trailer_;                // where an entry's fields that lead back to the record start
-  std::optional<KeyTable> exact_;   // by primary key
-  std::optional<KeyTable> folded_;  // the same by folded keys, made when first needed
+  // Held by pointer: in an optional, GCC's -O3 analysis takes their members
+  // for ones that may be read unset.
+  std::unique_ptr<KeyTable> exact_;   // by primary key
+  std::unique_ptr<KeyTable> folded_;  // the same by folded keys, made when first needed
 };
 
 // The entries in index order, taken a few ahead of their lookup: the slot and
@@ -451,6 +454,25 @@ class EntriesAhead {
   bool more_ = true;
 };
 
+// A file's bytes as an order's matching reads them, by pointer: the mapped
+// file itself or, for an encrypted one, a plain copy up to its last whole
+// chunk, held only while the order is built.
+class PlainCopy {
+ public:
+  PlainCopy(bytes::ByteView file, const std::optional<Cipher>& cipher) : view_(file) {
+    if (!cipher) return;
+    copy_ = cipher->DecipherWhole(file);
+    view_ = bytes::ByteView(copy_);
+  }
+  bytes::ByteView view() const { return view_; }
+  // Whether the bytes read are the copy's, so that the file's own need no release.
+  bool copied() const { return view_.data() != nullptr && view_.data() == copy_.data(); }
+
+ private:
+  std::vector<unsigned char> copy_;
+  bytes::ByteView view_;
+};
+
 }  // namespace
 
 std::vector<SecondaryIndex> SecondaryIndex::Find(const TableData& table, const io::SiblingFiles& siblings) {
@@ -494,6 +516,12 @@ bool SecondaryIndex::Describe(const TableData& table) {
     header_ = ParseHeader(bytes::ByteView(source_->bytes()), path_, FileRole::kCompanion);
   } catch (const EngineError&) {
     return false;
+  }
+  // An index file scrambled with another key than the table's belongs to
+  // another table; one left plain beside an encrypted table reads as it is.
+  if (header_.encrypted()) {
+    if (header_.key != table.header.key) return false;
+    cipher_ = Cipher::ForBlocks(header_.key, header_.header_size, header_.block_size);
   }
   const uint8_t type = header_.file_type;
   if (type != file_type::kSecondary && type != file_type::kSecondaryMaintained &&
@@ -554,8 +582,11 @@ bool SecondaryIndex::Describe(const TableData& table) {
 
 std::vector<uint32_t> SecondaryIndex::Order(const TableData& table, const ParallelFor& parallel) const {
   if (!source_) throw CorruptIndex(path_);
-  const Chain entries = CheckedEntries(table);
-  RecordFinder finder(table, header_, fields_, maintained_, parallel);
+  const PlainCopy index(bytes::ByteView(source_->bytes()), cipher_);
+  const PlainCopy records(table.file, table.cipher);
+  const io::ByteSource* index_source = index.copied() ? nullptr : source_.get();
+  const Chain entries = CheckedEntries(table, index.view(), index_source);
+  RecordFinder finder(table, records.view().data(), header_, fields_, maintained_, parallel);
   // Each entry's record, found by tasks that each take the entries of a few
   // blocks of the index; the order is then made in index order from them.
   constexpr uint32_t kNone = UINT32_MAX;
@@ -572,13 +603,12 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table, const Parall
     return t < firsts.size() ? entries.first_ordinals[firsts[t]] : entries.records;
   };
   const auto found = std::make_unique_for_overwrite<uint32_t[]>(entries.records);
-  const unsigned char* index = source_->bytes().data();
   ForEach(parallel, firsts.size(), [&](std::size_t t) {
     std::fill(found.get() + first_of(t), found.get() + first_of(t + 1), kNone);
     if (entries.blocks.empty()) return;
     // Alone, the walk gives back the index's blocks as it passes them.
-    ChainRecords walk(entries, alone ? source_.get() : nullptr, header_, firsts[t], 0);
-    EntriesAhead ahead(walk, index, finder, first_of(t + 1) - first_of(t));
+    ChainRecords walk(entries, alone ? index_source : nullptr, header_, firsts[t], 0);
+    EntriesAhead ahead(walk, index.view().data(), finder, first_of(t + 1) - first_of(t));
     Entry entry;
     for (uint64_t k = first_of(t); ahead.Next(entry); ++k) {
       const int64_t ordinal = finder.Find(entry);
@@ -616,8 +646,9 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table, const Parall
   return order;
 }
 
-Chain SecondaryIndex::CheckedEntries(const TableData& table) const {
-  Chain entries = WalkChain(bytes::ByteView(source_->bytes()), header_, source_.get());
+Chain SecondaryIndex::CheckedEntries(const TableData& table, bytes::ByteView index,
+                                     const io::ByteSource* source) const {
+  Chain entries = WalkChain(index, header_, source);
   CheckUnchanged(table);
   if (entries.broken || entries.records != header_.records) throw CorruptIndex(path_);
   // An index that covers another number of records than the table holds would

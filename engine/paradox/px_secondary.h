@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/io/sibling_files.h"
+#include "engine/paradox/px_cipher.h"
 #include "engine/paradox/px_header.h"
 #include "engine/paradox/px_table_data.h"
 #include "engine/table_source.h"
@@ -39,12 +40,14 @@ class SecondaryIndex {
   std::shared_ptr<io::ByteSource> source_;  // null when the file could not be read
   Header header_;
   std::vector<uint16_t> fields_;  // 0-based table fields, in key order
+  std::optional<Cipher> cipher_;  // an encrypted index file's
   bool maintained_ = false;
   bool out_of_date_ = false;  // the table was restructured after the index was written
 
   bool Describe(const TableData& table);
-  // The index's entries, once they are found to cover the table as it is.
-  Chain CheckedEntries(const TableData& table) const;
+  // The index's entries in `index` (its plain bytes), once they are found to
+  // cover the table as it is; `source`, when given, gets back what was read.
+  Chain CheckedEntries(const TableData& table, bytes::ByteView index, const io::ByteSource* source) const;
   void CheckUnchanged(const TableData& table) const;
 };
 

@@ -1,16 +1,22 @@
 // What an open Paradox table holds once its header is read: the mapped file, its
-// columns and chain, the code-page converter and the .mb file when there is one.
-// Cursors share it.
+// columns and chain, the code-page converter, the .mb file when there is one,
+// and for an encrypted table the cipher that unscrambles its blocks as they
+// are read. Cursors share it and only read it, so they may walk on several threads.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/codepage.h"
 #include "engine/bytes/byte_view.h"
 #include "engine/io/byte_source.h"
+#include "engine/open_options.h"
+#include "engine/paradox/px_blob.h"
 #include "engine/paradox/px_blocks.h"
+#include "engine/paradox/px_cipher.h"
 #include "engine/paradox/px_header.h"
 #include "engine/paradox/px_values.h"
 #include "engine/table_source.h"
@@ -18,7 +24,8 @@
 namespace engine::paradox {
 
 struct TableData {
-  explicit TableData(int code_page) : converter(code_page) {}
+  TableData(TextCodePage cp, const OpenOptions& options)
+      : code_page(cp), converter(cp.code_page, options.text_encoding), memo_texts(options.memo_texts) {}
 
   std::unique_ptr<io::ByteSource> source;
   bytes::ByteView file;
@@ -26,14 +33,22 @@ struct TableData {
   Header header;
   Chain chain;
   std::vector<Column> columns;
-  base::CodePageConverter converter;
+  TextCodePage code_page;
+  base::CodePageConverter converter;  // the table's texts into the opening's encoding
+  bool memo_texts = false;            // memo fields deliver their texts
+  std::optional<Cipher> cipher;       // an encrypted table's
   std::unique_ptr<io::ByteSource> mb_source;
-  bytes::ByteView mb;
+  std::optional<BlobFile> mb;
+  std::vector<std::string> warnings;  // what the opening read with care
 
-  // What a cursor decodes with, converting through `texts` (the table's
-  // converter, or a thread's own clone of it).
-  DecodeContext context(const base::CodePageConverter& texts) const {
-    return {&texts, mb_source ? &mb : nullptr};
+  DecodeContext context() const { return {&converter, mb ? &*mb : nullptr, memo_texts}; }
+  // The record at file offset `offset` (inside the chain): the file's own
+  // bytes, or unscrambled into `scratch`, the caller's.
+  std::span<const unsigned char> Record(uint32_t offset, std::vector<unsigned char>& scratch) const {
+    if (!cipher) return file.Span(offset, header.record_size);
+    scratch.resize(header.record_size);
+    cipher->Decipher(file, offset, scratch);
+    return scratch;
   }
   // Throws FileChanged when the table or its .mb file was cut short while
   // being read: what was read since may be zeros.

@@ -72,10 +72,50 @@ KindOfType KindOf(uint8_t type) {
   }
 }
 
-Value DecodeBlob(std::span<const unsigned char> raw, const DecodeContext& context) {
+Value Converted(std::string_view text, const DecodeContext& context, std::string& buffer) {
+  if (context.converter == nullptr || context.converter->passes_through()) return Value::Text(text);
+  buffer.clear();
+  context.converter->Append(text, buffer);
+  return Value::Text(buffer);
+}
+
+// A memo's or formatted memo's text, from the record's leader or the .mb,
+// without the NULs and blanks after it. One whose text cannot be found keeps
+// showing that it holds data.
+Value DecodeMemo(const FieldSpec& field, const BlobPointer& p, std::span<const unsigned char> raw,
+                 const DecodeContext& context, std::string& buffer) {
+  std::span<const unsigned char> blob;
+  std::vector<unsigned char> scratch;  // an encrypted .mb's blob, unscrambled
+  if (InLeader(p)) {
+    blob = raw.first(p.length);
+  } else if (context.mb == nullptr) {
+    return Value::Data();  // the opening told that the .mb is missing
+  } else if (const auto in_mb = BlobIn(*context.mb, p, scratch)) {
+    blob = *in_mb;
+  } else {
+    return Value::Text({});  // a pointer that leads nowhere holds no data
+  }
+  // A formatted memo without the sections' layout (as other writers than
+  // Paradox store them) is text as it stands.
+  if (field.type == field_type::kFmtMemo) blob = FormattedMemoText(blob).value_or(blob);
+  std::string_view text(reinterpret_cast<const char*>(blob.data()), blob.size());
+  while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.remove_suffix(1);
+  // The value must outlive `scratch`.
+  if (!scratch.empty() && (context.converter == nullptr || context.converter->passes_through())) {
+    buffer.assign(text);
+    return Value::Text(buffer);
+  }
+  return Converted(text, context, buffer);
+}
+
+Value DecodeBlob(const FieldSpec& field, std::span<const unsigned char> raw, const DecodeContext& context,
+                 std::string& buffer) {
   BlobPointer p;
+  const bool memo =
+      (field.type == field_type::kMemo || field.type == field_type::kFmtMemo) && context.memo_texts;
   // A field too short for its pointer holds nothing we can find.
-  if (!ReadBlobPointer(raw, p) || p.length == 0) return Value::Null();
+  if (!ReadBlobPointer(raw, p) || p.length == 0) return memo ? Value::Text({}) : Value::Null();
+  if (memo) return DecodeMemo(field, p, raw, context, buffer);
   if (context.mb == nullptr || InLeader(p)) return Value::Data();
   return ResolvesIn(*context.mb, p) ? Value::Data() : Value::Null();
 }
@@ -133,13 +173,9 @@ Value DecodeField(const FieldSpec& field, ColumnKind kind, std::span<const unsig
       const void* nul = std::memchr(raw.data(), 0, raw.size());
       const std::size_t n = nul == nullptr ? raw.size() : static_cast<const unsigned char*>(nul) - raw.data();
       if (n == 0) return Value::Null();
-      const std::string_view text(reinterpret_cast<const char*>(raw.data()), n);
-      if (context.converter == nullptr || context.converter->passes_through()) return Value::Text(text);
-      buffer.clear();
-      context.converter->Append(text, buffer);
-      return Value::Text(buffer);
+      return Converted(std::string_view(reinterpret_cast<const char*>(raw.data()), n), context, buffer);
     }
-    case ColumnKind::kBlob: return DecodeBlob(raw, context);
+    case ColumnKind::kBlob: return DecodeBlob(field, raw, context, buffer);
     case ColumnKind::kBytes: return AllZero(raw) ? Value::Null() : Value::Data();
     case ColumnKind::kBcd: return DecodeBcd(field, raw);
     default: break;

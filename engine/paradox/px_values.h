@@ -8,6 +8,7 @@
 
 #include "base/codepage.h"
 #include "engine/bytes/byte_view.h"
+#include "engine/paradox/px_blob.h"
 #include "engine/paradox/px_header.h"
 #include "engine/table_source.h"
 #include "engine/value.h"
@@ -20,7 +21,10 @@ Column ColumnOf(const FieldSpec& field, std::string name);
 // What the decoder needs beyond the field's bytes.
 struct DecodeContext {
   const base::CodePageConverter* converter = nullptr;
-  const bytes::ByteView* mb = nullptr;  // the .mb file, or nullptr when there is none
+  const BlobFile* mb = nullptr;  // the .mb file, or nullptr when there is none
+  // Memo and formatted memo fields deliver their texts, not only whether they
+  // hold data.
+  bool memo_texts = false;
 };
 
 // Decodes `raw` (the field's bytes, `field.length` of them) as a value of the

@@ -1,9 +1,9 @@
 #include "engine/text/charset_names.h"
 
 #include <array>
-#include <charconv>
 #include <string>
 
+#include "base/code_page_names.h"
 #include "engine/io/sibling_files.h"
 
 namespace engine::text {
@@ -44,21 +44,6 @@ constexpr std::array kDrivers{
     Driver{"OEM", 866},
 };
 
-// "1251", "CP1251", "WINDOWS-1251", "IBM866".
-int NumberedCodePage(const std::string& upper) {
-  std::string_view digits = upper;
-  for (std::string_view prefix : {"WINDOWS-", "CP", "IBM"}) {
-    if (digits.substr(0, prefix.size()) == prefix) {
-      digits.remove_prefix(prefix.size());
-      break;
-    }
-  }
-  int value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) return 0;
-  return value > 0 && value < 65536 ? value : 0;
-}
-
 }  // namespace
 
 int CodePageOfCharset(std::string_view name) {
@@ -66,7 +51,8 @@ int CodePageOfCharset(std::string_view name) {
   for (const Driver& d : kDrivers) {
     if (d.name == upper) return d.code_page;
   }
-  return NumberedCodePage(upper);
+  // Past the driver names, any spelling of a code page: "1251", "CP1251", "UTF-8".
+  return base::CodePageNamed(upper);
 }
 
 }  // namespace engine::text

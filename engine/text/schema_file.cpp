@@ -205,6 +205,7 @@ class Parser {
                      [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
     for (Numbered& f : fields_) schema_.fields.push_back(std::move(f.spec));
     schema_.code_page = charset_.value_or(kDefaultCharsetCodePage);
+    schema_.charset_named = charset_.has_value();
     if (schema_.layout == Layout::kVarying) {
       schema_.separator = separator_.value_or(',');
       schema_.delimiter = delimiter_seen_ ? delimiter_ : std::optional<char>('"');

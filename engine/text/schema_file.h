@@ -38,6 +38,7 @@ struct FieldSpec {
 struct TextSchema {
   Layout layout = Layout::kFixed;
   int code_page = 0;
+  bool charset_named = false;     // CHARSET gave code_page, else it is the default driver's
   std::optional<char> delimiter;  // encloses texts in a varying file
   char separator = ',';
   std::vector<FieldSpec> fields;  // in FieldN order

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/utf8.h"
 #include "engine/engine_error.h"
 #include "engine/io/release_behind.h"
 #include "engine/text/line_fields.h"
@@ -81,6 +82,15 @@ std::string_view TrimTrailingSpaces(std::string_view s) {
   return s;
 }
 
+// The first `count` characters of `text`: bytes in Windows-1251, whole
+// sequences in UTF-8.
+std::string_view FirstCharacters(std::string_view text, std::size_t count, base::TextEncoding encoding) {
+  if (encoding == base::TextEncoding::kWindows1251) return text.substr(0, count);
+  std::size_t at = 0;
+  for (; count > 0 && at < text.size(); --count) at += base::FirstUtf8Character(text.substr(at)).size();
+  return text.substr(0, at);
+}
+
 // Where the schema would be: the table's name with ".sch", in the letter case of
 // the table's own extension, for the report that it is missing.
 std::string ExpectedSchemaPath(const std::string& table_path) {
@@ -111,7 +121,6 @@ class TextCursor : public Cursor {
   std::string_view Text(std::size_t column, std::string_view raw, bool doubled);
 
   const TextTable& table_;
-  base::ThreadConverter converter_;
   std::size_t next_;
   std::size_t end_;
   bool whole_;
@@ -124,8 +133,14 @@ class TextCursor : public Cursor {
 
 class TextTable : public TableSource {
  public:
-  TextTable(std::unique_ptr<io::ByteSource> data, TextSchema schema)
-      : data_(std::move(data)), schema_(std::move(schema)), converter_(schema_.code_page) {
+  TextTable(std::unique_ptr<io::ByteSource> data, TextSchema schema, const OpenOptions& options)
+      : data_(std::move(data)),
+        schema_(std::move(schema)),
+        code_page_(
+            ChosenCodePage(options, {schema_.code_page, schema_.charset_named ? CodePageSource::kCharset
+                                                                              : CodePageSource::kNoCharset})),
+        converter_(code_page_.code_page, options.text_encoding),
+        memo_texts_(options.memo_texts) {
     for (const FieldSpec& f : schema_.fields) columns_.push_back(ColumnOf(f, converter_));
     const auto bytes = data_->bytes();
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -154,9 +169,11 @@ class TextTable : public TableSource {
   }
   std::optional<int64_t> exact_count() override { return static_cast<int64_t>(records_.size()); }
   std::optional<int64_t> plain_count() override { return static_cast<int64_t>(records_.size()); }
+  TextCodePage text_code_page() const override { return code_page_; }
 
   const TextSchema& schema() const { return schema_; }
   const base::CodePageConverter& converter() const { return converter_; }
+  bool memo_texts() const { return memo_texts_; }
   const std::vector<Record>& records() const { return records_; }
   const std::string& path() const { return data_->path(); }
   void CheckUnchanged() const { io::ThrowIfChanged(data_.get(), "Table"); }
@@ -167,7 +184,9 @@ class TextTable : public TableSource {
  private:
   std::unique_ptr<io::ByteSource> data_;
   TextSchema schema_;
+  TextCodePage code_page_;
   base::CodePageConverter converter_;
+  bool memo_texts_;
   std::vector<Column> columns_;
   std::vector<IndexDescription> indexes_;
   std::vector<Record> records_;
@@ -175,7 +194,6 @@ class TextTable : public TableSource {
 
 TextCursor::TextCursor(const TextTable& table, std::size_t begin, std::size_t end, bool whole)
     : table_(table),
-      converter_(table.converter()),
       next_(begin),
       end_(end),
       whole_(whole),
@@ -219,7 +237,7 @@ bool TextCursor::Next() {
 }
 
 std::string_view TextCursor::Text(std::size_t column, std::string_view raw, bool doubled) {
-  const auto& converter = converter_.get();
+  const base::CodePageConverter& converter = table_.converter();
   if (converter.passes_through() && !doubled) return raw;
   std::string& buffer = buffers_[column];
   buffer.clear();
@@ -238,18 +256,21 @@ Value TextCursor::Get(std::size_t column) {
   const FieldSpec& spec = table_.schema().fields[column];
   const RawField& raw = fields_[column];
   if (spec.type == FieldType::kChar || spec.type == FieldType::kMemo) {
+    // A memo is held in its line: its text is at hand.
+    const bool memo_text = spec.type == FieldType::kMemo && table_.memo_texts();
     std::string_view text = TrimTrailingSpaces(raw.text);
-    if (text.empty()) return Value::Null();
-    if (spec.type == FieldType::kMemo) return Value::Data();
+    if (text.empty()) return memo_text ? Value::Text({}) : Value::Null();
+    if (spec.type == FieldType::kMemo && !memo_text) return Value::Data();
     // A text longer than its declared width is cut there, as the field holds no more.
     if (text.size() > static_cast<std::size_t>(spec.width) && !raw.doubled_delimiters) {
       text = TrimTrailingSpaces(text.substr(0, static_cast<std::size_t>(spec.width)));
     }
     std::string_view value = Text(column, text, raw.doubled_delimiters);
-    if (raw.doubled_delimiters && value.size() > static_cast<std::size_t>(spec.width)) {
-      value = TrimTrailingSpaces(value.substr(0, static_cast<std::size_t>(spec.width)));
+    if (raw.doubled_delimiters) {
+      value = TrimTrailingSpaces(
+          FirstCharacters(value, static_cast<std::size_t>(spec.width), table_.converter().target()));
     }
-    return value.empty() ? Value::Null() : Value::Text(value);
+    return value.empty() && !memo_text ? Value::Null() : Value::Text(value);
   }
   const ColumnKind kind = table_.columns()[column].kind;
   switch (kind) {
@@ -292,12 +313,13 @@ Value TextCursor::Get(std::size_t column) {
 }  // namespace
 
 std::unique_ptr<TableSource> OpenTextTable(std::unique_ptr<io::ByteSource> data,
-                                           std::unique_ptr<io::SiblingFiles> siblings, const OpenOptions&) {
+                                           std::unique_ptr<io::SiblingFiles> siblings,
+                                           const OpenOptions& options) {
   auto schema_file = siblings->Open(".SCH");
   if (!schema_file) throw MissingSchema(ExpectedSchemaPath(data->path()), data->path());
   TextSchema schema = ParseSchema(schema_file->bytes(), schema_file->path());
   io::ThrowIfChanged(schema_file.get(), "File");
-  return std::make_unique<TextTable>(std::move(data), std::move(schema));
+  return std::make_unique<TextTable>(std::move(data), std::move(schema), options);
 }
 
 }  // namespace engine::text

@@ -16,6 +16,9 @@ inline constexpr std::string_view kNegativeCurrencyLayouts[16] = {
     "-N S", "-S N", "N S-", "S N-", "S -N", "N- S", "(S N)", "(N S)"};
 
 struct RegionalSettings {
+  // The texts' encoding: UTF-8 when set, else Windows-1251. A one-character
+  // value is one UTF-8 sequence in the first, one byte in the second.
+  bool utf8 = false;
   std::string decimal_separator = ".";
   std::string thousands_separator = ",";
   std::string currency_symbol;

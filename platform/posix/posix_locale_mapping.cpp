@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "base/utf8.h"
 #include "platform/ports/regional_settings.h"
 
 namespace platform {
@@ -110,7 +111,7 @@ std::string_view DateFormatOf(std::string_view locale_name, std::string_view d_f
 }
 
 std::string ThousandsSeparator(std::string_view numeric, std::string_view monetary) {
-  return std::string((numeric.empty() ? monetary : numeric).substr(0, 1));
+  return std::string(base::FirstUtf8Character(numeric.empty() ? monetary : numeric));
 }
 
 int PositiveCurrencyCode(int cs_precedes, int sep_by_space) {
@@ -219,7 +220,7 @@ ShortDate ShortDateFromPosix(std::string_view d_fmt) {
   for (std::size_t k = 1; k + 1 < merged.size() && out.separator.empty(); ++k) {
     if (merged[k].kind == Kind::kLiteral && !merged[k].text.empty() && merged[k - 1].kind == Kind::kField &&
         merged[k + 1].kind == Kind::kField) {
-      out.separator = merged[k].text.substr(0, 1);
+      out.separator = base::FirstUtf8Character(merged[k].text);
     }
   }
   for (const Piece& p : merged) {
@@ -254,7 +255,8 @@ LongTime LongTimeFromPosix(std::string_view t_fmt, std::string_view t_fmt_ampm) 
         std::string_view(format).substr(i, next == std::string::npos ? next : next - i);
     Conversion after;
     if (next != std::string::npos) ReadConversion(format, next, after);
-    if (after.letter == 'M' && !between.empty()) out.separator = std::string(between.substr(0, 1));
+    if (after.letter == 'M' && !between.empty())
+      out.separator = std::string(base::FirstUtf8Character(between));
   }
   // Where the marker stands in the 12-hour form.
   if (!t_fmt_ampm.empty()) {

@@ -1,6 +1,7 @@
 // How the POSIX locale's values become the Windows-style regional values. Every
-// text here is already Windows-1251; a separator left empty means the locale
-// gave none, and the reader then keeps the fall-back.
+// text here is UTF-8, converted from the locale's encoding, and a "character"
+// one UTF-8 sequence; a separator left empty means the locale gave none, and
+// the reader then keeps the fall-back.
 //
 //   value                     read from
 //   decimal separator         LC_NUMERIC decimal_point (its first character)
@@ -46,8 +47,8 @@
 
 namespace platform {
 
-// The thousands separator of a locale's grouping texts (Windows-1251); empty
-// when the locale gives none.
+// The thousands separator of a locale's grouping texts; empty when the locale
+// gives none.
 std::string ThousandsSeparator(std::string_view numeric, std::string_view monetary);
 
 // The currency decimals of a locale's frac_digits.

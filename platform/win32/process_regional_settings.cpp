@@ -8,7 +8,7 @@
 namespace platform {
 
 ports::RegionalSettings ProcessRegionalSettings::Read() const {
-  return Win32RegionalSettings::ReadLocale(LOCALE_USER_DEFAULT);
+  return Win32RegionalSettings::ReadLocale(LOCALE_USER_DEFAULT, encoding_);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // change (WM_SETTINGCHANGE).
 #pragma once
 
+#include "base/text_encoding.h"
 #include "platform/ports/regional_settings.h"
 
 namespace platform {
@@ -14,8 +15,10 @@ class Win32RegionalSettings : public ports::RegionalSettingsSource {
   ports::RegionalSettings Read() const override { return settings_; }
   void Refresh();
 
-  // The settings of one locale (an LCID) as they are now.
-  static ports::RegionalSettings ReadLocale(unsigned long lcid);
+  // The settings of one locale (an LCID) as they are now, in `encoding`: the
+  // ANSI API's answers for Windows-1251, the Unicode API's for UTF-8.
+  static ports::RegionalSettings ReadLocale(unsigned long lcid,
+                                            base::TextEncoding encoding = base::TextEncoding::kWindows1251);
 
  private:
   ports::RegionalSettings settings_;

@@ -195,6 +195,40 @@ TEST_F(PageOptions, Utf8PageIsTheSamePageInUtf8DeclaringSo) {
   EXPECT_NE(expected.find("<td>\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD</td>"), std::string::npos);
 }
 
+// On the UTF-8 road nothing passes through Windows-1251: the table's letters,
+// the settings from the terminal, the locale's rouble sign and narrow no-break
+// space, and a sort list that names a Greek field in other letter case (but
+// not without its accents: "πόλη" is another name than "ΠΟΛΗ").
+TEST(Utf8Road, EveryTextGoesStraightToUtf8) {
+  ScratchDir dir;
+  DbfBuilder table(0x30, {{"\xD0\xCF\xCB\xC7", 'C', 10}, {"PRICE", 'Y', 8}});  // ΠΟΛΗ in Windows-1253
+  table.Language(0xCB).TableFlags(0x01);
+  const int64_t price = 12345000;                                      // 1234.5 in ten-thousandths
+  const std::string stored(reinterpret_cast<const char*>(&price), 8);  // little-endian host
+  table.Record({"\xC1\xE8\xDE\xED\xE1", stored});                      // Αθήνα
+  table.Record({"\xC2\xFC\xEB\xEF\xF2", stored});                      // Βόλος
+  dir.Write("t.dbf", table.Build());
+  dir.Write("t.cdx", testing_support::BuildCdx({{"POLI", "\xD0\xCF\xCB\xC7", {2, 1}}}));
+  const Result r = RunCli(
+      dir, dir.path().string(),
+      {"--encoding", "utf-8", "--title", "Цены — Ελλάδα", "-s", "Πολη", "-o", "-", "t.dbf"}, "ru_RU.UTF-8");
+  if (r.err.find("locale") != std::string::npos) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* text :
+       {"<title>Цены — Ελλάδα</title>", "<th>ΠΟΛΗ</th>",
+        "<td>Βόλος</td>\r\n<td>1\u202F234,50 \u20BD</td>\r\n</tr>\r\n<tr>\r\n<td>Αθήνα</td>"}) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+  }
+  // A list that names no index says so in the terminal's encoding.
+  const Result none =
+      RunCli(dir, dir.path().string(), {"--encoding", "utf-8", "-s", "πόλη", "-o", "-", "t.dbf"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "t.dbf: Table1: No index for fields '?\?\?\?'\n");
+  // The default page keeps the window's texts.
+  const Result cp1251 = RunCli(dir, dir.path().string(), {"-o", "-", "t.dbf"});
+  EXPECT_NE(cp1251.out.find("<th>?\?\?\?</th>"), std::string::npos) << cp1251.err;
+}
+
 TEST_F(PageOptions, EscapingTouchesFieldTextsButNotTheSettings) {
   std::string expected = page;
   Replace(expected, "<td><b>bold</b> & \"q\"</td>", "<td>&lt;b&gt;bold&lt;/b&gt; &amp; &quot;q&quot;</td>");
@@ -272,7 +306,9 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"-",
        "--output -o --sort -s --keywords --author --title --page-color --text-color --page-background "
        "--heading --border --border-color --width --cellpadding --cellspacing --align --table-background "
-       "--settings --encoding --escape --jobs -j --threads --info --help -h --version --completion"},
+       "--settings --password-file --index-file --encoding --code-page --memo --escape --jobs -j --threads "
+       "--info --help -h --version --completion"},
+      {"--code-page ''", ""},
       {"--encoding u", "utf-8"},
       {"--encoding = w", "windows-1251"},
       {"--completion ''", "bash"},
@@ -282,6 +318,7 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"''", "a.dbf b.DB d.txt sub"},
       {"-o ''", "a.dbf b.DB c.html d.txt sub"},
       {"--settings c", "c.html"},
+      {"--index-file c", "c.html"},
   };
   for (const auto& [words, expected] : cases) {
     const std::string command = "source " + Quote(script) + " && COMP_WORDS=(lumtabra-cli " + words +

@@ -1,21 +1,23 @@
-// The batch flags as parsed, the settings file, and the two page transforms
-// (escaping, UTF-8) on their own.
+// The batch flags as parsed, and the settings file.
 #include <gtest/gtest.h>
 
 #include "base/cp1251.h"
-#include "cli/batch_view.h"
+#include "base/utf8.h"
 #include "cli/flags.h"
 #include "cli/settings_file.h"
-#include "cli/utf8_page_stream.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 using testing_support::ScratchDir;
 
-std::string Same(const std::string& text) { return text; }
-// Stands for a locale whose encoding is not UTF-8: marks what it converted.
-std::string Marked(const std::string& text) { return "[" + text + "]"; }
+std::string Same(const std::string& text, cli::PageEncoding) { return text; }
+// Stands for a locale whose encoding is not UTF-8: marks what it converted,
+// and into which encoding.
+std::string Marked(const std::string& text, cli::PageEncoding encoding) {
+  return (encoding == cli::PageEncoding::kUtf8 ? "{" : "[") + text +
+         (encoding == cli::PageEncoding::kUtf8 ? "}" : "]");
+}
 
 cli::RunArgs Resolve(const std::vector<std::string>& args) {
   return cli::ResolveArgs(cli::SplitArgs(args), Same);
@@ -44,6 +46,16 @@ TEST(BatchFlags, ValuesAreReadAndCheckedAtOnce) {
             cli::PageEncoding::kWindows1251);
   EXPECT_FALSE(Resolve({"t.dbf"}).escape);
   EXPECT_TRUE(Resolve({"--escape", "t.dbf"}).escape);
+  EXPECT_FALSE(Resolve({"t.dbf"}).memo);
+  EXPECT_TRUE(Resolve({"--memo", "--info", "t.dbf"}).memo);
+  const std::pair<const char*, int> code_pages[] = {
+      {"866", 866},      {"cp852", 852},    {"Windows-1250", 1250}, {"IBM437", 437},     {"utf-8", 65001},
+      {"KOI8-R", 20866}, {"latin1", 28591}, {"ISO-8859-2", 28592},  {"ANSI 1252", 1252}, {"1251", 1251},
+  };
+  EXPECT_EQ(Resolve({"t.dbf"}).code_page, 0);
+  for (const auto& [name, code_page] : code_pages) {
+    EXPECT_EQ(Resolve({"--code-page", name, "t.dbf"}).code_page, code_page) << name;
+  }
   // The completion script needs no table.
   EXPECT_EQ(Resolve({"--completion", "bash"}).mode, cli::Mode::kCompletion);
 
@@ -60,6 +72,13 @@ TEST(BatchFlags, ValuesAreReadAndCheckedAtOnce) {
       {{"t.dbf", "--threads"}, "option '--threads' needs a N"},
       {{"--encoding", "koi8-r", "t.dbf"}, "unknown page encoding 'koi8-r' (windows-1251 or utf-8)"},
       {{"--escape=yes", "t.dbf"}, "option '--escape' takes no value"},
+      {{"--code-page", "cp99999", "t.dbf"},
+       "unknown code page 'cp99999' (a number such as 866 or a name such as cp1252 or utf-8)"},
+      {{"--code-page=mazovia", "t.dbf"},
+       "unknown code page 'mazovia' (a number such as 866 or a name such as cp1252 or utf-8)"},
+      {{"--code-page", "0", "t.dbf"},
+       "unknown code page '0' (a number such as 866 or a name such as cp1252 or utf-8)"},
+      {{"t.dbf", "--code-page"}, "option '--code-page' needs a NAME"},
       {{"--completion", "zsh"}, "no completion for the shell 'zsh' (only bash)"},
       {{"t.dbf", "--settings"}, "option '--settings' needs a FILE"},
   };
@@ -88,10 +107,22 @@ TEST(SettingsFile, FeedsTheSettingsAndTheCommandLineWins) {
   EXPECT_EQ(s.Author, "[Me]");  // flags win, before or after --settings
   EXPECT_EQ(run.edits[page::kSortEdit], "[CITY]");
 
+  // For a UTF-8 page, wherever --encoding stands, the settings stay UTF-8 and the
+  // command line's come from the terminal straight to UTF-8.
+  const cli::RunArgs utf8 = cli::ResolveArgs(
+      cli::SplitArgs({"--author", "Me", "--settings", dir.Path("look.conf"), "t.dbf", "--encoding", "utf-8"}),
+      Marked);
+  EXPECT_EQ(page::SettingsFromEdits(utf8.edits).TableHeading, "\xD0\x9F\xD1\x80\xD0\xB0\xD0\xB9\xD1\x81");
+  EXPECT_EQ(page::SettingsFromEdits(utf8.edits).Author, "{Me}");
+
   // Not UTF-8: the locale's encoding.
   dir.Write("cp.conf", "title = \xCF\xF0\xE0\xE9\xF1\n");
   EXPECT_EQ(cli::ResolveArgs(cli::SplitArgs({"--settings", dir.Path("cp.conf"), "t.dbf"}), Marked).edits[1],
             "[\xCF\xF0\xE0\xE9\xF1]");
+  EXPECT_EQ(cli::ResolveArgs(cli::SplitArgs({"--encoding=utf-8", "--settings", dir.Path("cp.conf"), "t.dbf"}),
+                             Marked)
+                .edits[1],
+            "{\xCF\xF0\xE0\xE9\xF1}");
 }
 
 TEST(SettingsFile, ABadLineIsAUsageErrorNamingFileAndLine) {
@@ -134,54 +165,7 @@ TEST(SettingsFile, TellsUtf8FromOtherEncodings) {
       {"\xD0", false},
       {"\x80", false},
   };
-  for (const auto& [text, utf8] : cases) EXPECT_EQ(cli::IsUtf8(text), utf8) << text;
-}
-
-TEST(Escaping, EntitiesForTheFourCharactersOnly) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},
-      {"plain 'text'", "plain 'text'"},
-      {"<b>", "&lt;b&gt;"},
-      {"a&b\"c\"", "a&amp;b&quot;c&quot;"},
-      {"&amp;", "&amp;amp;"},  // escaped once more: the text is what it says
-      {"\xCF\xF0<", "\xCF\xF0&lt;"},
-  };
-  for (const auto& [text, escaped] : cases) {
-    std::string out = "x";
-    cli::AppendEscaped(text, out);
-    EXPECT_EQ(out, "x" + escaped);
-  }
-}
-
-class Collect : public page::PageStream {
- public:
-  explicit Collect(std::string& bytes) : bytes_(bytes) {}
-  void Write(std::string_view chunk) override { bytes_ += chunk; }
-  void Commit() override { bytes_ += "|committed"; }
-
- private:
-  std::string& bytes_;
-};
-
-// The page declares its encoding as it is composed: the stream converts every
-// byte and rewrites nothing, a declaration in a setting included.
-TEST(Utf8Page, ConvertsEveryByteAndChangesNothingElse) {
-  const std::string head =
-      "<meta http-equiv=\"content-type\" content=\"text/html;charset=utf-8\">\r\n"
-      "<meta name=\"keywords\" content=\"charset=windows-1251\xCF\">\r\n";
-  std::string bytes;
-  {
-    cli::Utf8PageStream stream(std::make_unique<Collect>(bytes));
-    stream.Write(head);
-    stream.Write("<meta http-equiv=\"content-type\" content=\"text/html;charset=windows-1251\">\r\n");
-    stream.Write("<td>\xCF\xF0\xE8\xE2\xE5\xF2 \x98</td>\r\n");
-    stream.Commit();
-  }
-  EXPECT_EQ(bytes,
-            "<meta http-equiv=\"content-type\" content=\"text/html;charset=utf-8\">\r\n"
-            "<meta name=\"keywords\" content=\"charset=windows-1251\xD0\x9F\">\r\n"
-            "<meta http-equiv=\"content-type\" content=\"text/html;charset=windows-1251\">\r\n"
-            "<td>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xC2\x98</td>\r\n|committed");
+  for (const auto& [text, utf8] : cases) EXPECT_EQ(base::IsUtf8(text), utf8) << text;
 }
 
 }  // namespace

@@ -168,7 +168,8 @@ TEST_F(CliTest, InfoDescribesTheTableInsteadOfWritingAPage) {
             "  CITY\tTStringField\n"
             "  AGE\tTFloatField\n"
             "indexes:\n"
-            "records: 3\n");
+            "records: 3\n"
+            "code page: 1251, from the language byte\n");
   EXPECT_FALSE(std::filesystem::exists(dir.Path("people.html")));
 }
 

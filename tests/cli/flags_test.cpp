@@ -12,7 +12,7 @@ using cli::ResolveArgs;
 using cli::SplitArgs;
 using cli::UsageError;
 
-std::string Same(const std::string& text) { return text; }
+std::string Same(const std::string& text, cli::PageEncoding) { return text; }
 
 cli::RunArgs Resolve(const std::vector<std::string>& args) { return ResolveArgs(SplitArgs(args), Same); }
 
@@ -96,6 +96,62 @@ TEST(Flags, RejectsWhatCannotRun) {
            dir.Path("none")},
   };
   for (const auto& [args, message] : cases) EXPECT_EQ(UsageMessage(args), message);
+}
+
+TEST(Flags, ThePasswordComesFromTheFirstLineOfItsFile) {
+  testing_support::ScratchDir dir;
+  const std::pair<std::string, std::string> cases[] = {
+      {"Geheim-7\n", "Geheim-7"},
+      {"Geheim-7\r\nsecond line\n", "Geheim-7"},
+      {"Geheim-7", "Geheim-7"},
+      {" two words \n", " two words "},
+      {"\xAF\xA0\xE0\xAE\xAB\xEC\n", "\xAF\xA0\xE0\xAE\xAB\xEC"},  // bytes, not converted
+      {std::string(255, 'x'), std::string(255, 'x')},
+  };
+  for (const auto& [file, password] : cases) {
+    dir.Write("pw", file);
+    const auto run = Resolve({"--password-file", dir.Path("pw"), "t.db"});
+    ASSERT_NE(run.password, nullptr);
+    EXPECT_EQ(std::string(run.password->bytes().begin(), run.password->bytes().end()), password);
+  }
+  EXPECT_EQ(Resolve({"t.db"}).password, nullptr);
+  EXPECT_EQ(Resolve({"--index-file", "o.ndx", "t.dbf"}).index_file, "o.ndx");
+}
+
+TEST(Flags, RejectsPasswordAndIndexFilesThatCannotServe) {
+  testing_support::ScratchDir dir;
+  dir.Write("empty", "");
+  dir.Write("blank", "\r\nGeheim-7\n");
+  dir.Write("long", std::string(256, 'x') + "\n");
+  dir.Write("sorted", "sort = NAME\n");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--password-file", dir.Path("empty"), "t.db"},
+       "the password file " + dir.Path("empty") + " holds no password on its first line"},
+      {{"--password-file", dir.Path("blank"), "t.db"},
+       "the password file " + dir.Path("blank") + " holds no password on its first line"},
+      {{"--password-file", dir.Path("long"), "t.db"},
+       "the password file " + dir.Path("long") +
+           " holds a password longer than 255 bytes, more than any table's"},
+      {{"--password-file", dir.Path("none"), "t.db"},
+       "cannot read the password file " + dir.Path("none") + ": No such file or directory"},
+      {{"--password-file=", "t.db"}, "option '--password-file' needs a FILE, not an empty one"},
+      {{"--password-file", dir.Path("sorted"), "--settings", dir.Path("sorted"), "t.db"},
+       "the password and the settings cannot both be read from " + dir.Path("sorted")},
+      {{"--password-file", "-", "--settings", "/dev/stdin", "t.db"},
+       "the password and the settings cannot both be read from standard input"},
+      {{"--index-file", "o.ndx", "a.dbf", "b.dbf"},
+       "'--index-file' orders one table, so it takes one TABLE, not 2"},
+      {{"--index-file", "o.ndx", "-s", "NAME", "a.dbf"},
+       "'--index-file' gives the order, so '--sort' (or 'sort' in a settings file) has no place beside it"},
+      {{"--index-file", "o.ndx", "--settings", dir.Path("sorted"), "a.dbf"},
+       "'--index-file' gives the order, so '--sort' (or 'sort' in a settings file) has no place beside it"},
+      {{"--index-file=", "a.dbf"}, "option '--index-file' needs a FILE, not an empty one"},
+  };
+  for (const auto& [args, message] : cases) EXPECT_EQ(UsageMessage(args), message);
+#ifndef _WIN32
+  EXPECT_EQ(UsageMessage({"--password-file", dir.path().string(), "t.db"}),
+            "cannot read the password file " + dir.path().string() + ": Is a directory");
+#endif
 }
 
 TEST(Flags, HelpAndVersionNeedNoTable) {

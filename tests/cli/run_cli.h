@@ -31,14 +31,16 @@ struct Result {
 
 // Output goes to files of `scratch`; the program runs in `folder` under `locale`,
 // looked for in `locale_path` when one is given.
+// Standard input is `input`'s file when one is given.
 inline Result RunCli(const testing_support::ScratchDir& scratch, const std::string& folder,
                      const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
-                     const std::string& locale_path = "") {
+                     const std::string& locale_path = "", const std::string& input = "") {
   std::string command = "cd " + Quote(folder) + " && LC_ALL=" + Quote(locale) + " ";
   if (!locale_path.empty()) command += "LOCPATH=" + Quote(locale_path) + " ";
   command += Quote(LUMTABRA_CLI);
   for (const auto& a : args) command += " " + Quote(a);
   command += " >" + Quote(scratch.Path(".out")) + " 2>" + Quote(scratch.Path(".err"));
+  if (!input.empty()) command += " <" + Quote(input);
   const int status = std::system(command.c_str());
   Result r;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

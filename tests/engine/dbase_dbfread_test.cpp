@@ -10,7 +10,6 @@
 #include <set>
 #include <string>
 
-#include "engine/dbase/code_pages.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
 #include "tests/support/dbf_builder.h"
@@ -27,7 +26,7 @@ import datetime, struct, sys
 import dbfread
 
 CODECS = {0: 'latin1', 620: 'latin1', 895: 'latin1', 10000: 'mac_roman', 10007: 'mac_cyrillic',
-          10029: 'mac_latin2', 10006: 'mac_greek'}
+          10029: 'mac_latin2', 10006: 'mac_greek', 20866: 'koi8_r', 28592: 'iso8859_2', 65001: 'utf-8'}
 
 def header_flags(path):
     b = open(path, 'rb').read()
@@ -141,10 +140,8 @@ TEST(DbaseDbfread, ValuesAgreeWithDbfread) {
       for (std::size_t c = 0; c < t->columns().size(); ++c) out << (c ? "\t" : "") << Dump(cursor->Get(c));
       out << "\n";
     }
-    const std::string bytes = testing_support::ReadFile(path);
-    const int cp =
-        engine::dbase::CodePageOfLanguageDriver(static_cast<uint8_t>(bytes.size() > 29 ? bytes[29] : 0));
-    list += path + "\t" + std::to_string(cp) + "\t" + dump + "\n";
+    // The language byte's, or the .cpg file's.
+    list += path + "\t" + std::to_string(t->text_code_page().code_page) + "\t" + dump + "\n";
   }
   dir.Write("list.txt", list);
   const std::string command =

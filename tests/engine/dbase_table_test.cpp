@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
 #include "tests/support/dbf_builder.h"
@@ -305,6 +306,122 @@ TEST(DbaseMemo, ZeroPaddedPointersAndDbaseIvBlocksWithoutSignature) {
                        .Build(),
                    {{".DBT", dbt}});
   EXPECT_EQ(ReadAll(*t), (std::vector<std::vector<std::string>>{{"data"}, {"null"}, {"null"}}));
+}
+
+// With memo texts each layout gives its memo's text, without the NULs and
+// blanks after it; a memo without text is an empty text.
+TEST(DbaseMemo, MemoTextsComeFromEachLayout) {
+  using Layout = MemoBuilder::Layout;
+  const std::string stored = std::string(
+      "line one\r\nline two\x1A"
+      "b  \0\0",
+      24);
+  struct Case {
+    const char* what;
+    uint8_t version;
+    Layout layout;
+    const char* extension;
+    std::string text;  // what the memo shows
+  } cases[] = {
+      {"dBASE III: up to the end mark", 0x83, Layout::kDbt3, ".DBT", "line one\r\nline two"},
+      {"dBASE IV: by the stored length", 0x8B, Layout::kDbt4, ".DBT",
+       "line one\r\nline two\x1A"
+       "b"},
+      {"FoxPro: by the stored length", 0xF5, Layout::kFpt, ".FPT",
+       "line one\r\nline two\x1A"
+       "b"},
+  };
+  engine::OpenOptions options;
+  options.memo_texts = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoBuilder memo(c.layout, c.layout == Layout::kFpt ? 64 : 512);
+    const uint32_t text = memo.Add(stored);
+    const uint32_t empty = memo.Add("");
+    const uint32_t blanks = memo.Add(std::string("  \0 ", 4));
+    auto pointer = [](uint32_t block) { return std::string(9, ' ') + std::to_string(block); };
+    const Bytes dbf = DbfBuilder(c.version, {{"M", 'M', 10}, {"G", 'G', 10}})
+                          .Record({pointer(text), pointer(text)})
+                          .Record({pointer(empty), ""})
+                          .Record({pointer(blanks), ""})
+                          .Record({"", ""})
+                          .Record({"    999999", ""})
+                          .Record({"    12ab  ", ""})
+                          .Build();
+    EXPECT_EQ(ReadAll(*OpenDbf(dbf, {{c.extension, memo.Build()}}, false, options)),
+              (std::vector<std::vector<std::string>>{
+                  {c.text, "data"}, {"", "null"}, {"", "null"}, {"", "null"}, {"", "null"}, {"", "null"}}));
+    // Without memo texts nothing of the text is read.
+    EXPECT_EQ(ReadAll(*OpenDbf(dbf, {{c.extension, memo.Build()}})).front(),
+              (std::vector<std::string>{"data", "data"}));
+  }
+}
+
+// A dBASE III memo without its end mark runs to the end of the file; a dBASE
+// IV block without its signature is read like one; FoxPro's picture and
+// object blocks hold no text. A block whose length runs past the file, or a
+// missing memo file, keeps "holds data"; the first is told once per table.
+TEST(DbaseMemo, MemoTextsThatCannotBeReadKeepHoldingData) {
+  engine::OpenOptions options;
+  options.memo_texts = true;
+  const auto texts = [&](uint8_t version, const char* extension, const Bytes& memo, int records) {
+    DbfBuilder dbf(version, {{"M", 'M', 10}});
+    for (int block = 1; block <= records; ++block) dbf.Record({std::string(9, ' ') + std::to_string(block)});
+    auto t = OpenDbf(
+        dbf.Build(),
+        memo.empty() ? std::map<std::string, Bytes>{} : std::map<std::string, Bytes>{{extension, memo}},
+        false, options);
+    std::vector<std::string> got;
+    for (const auto& row : ReadAll(*t)) got.push_back(row[0]);
+    for (const std::string& w : t->warnings()) got.push_back("warning: " + w);
+    return got;
+  };
+  Bytes dbt3(512, 0);
+  dbt3.insert(dbt3.end(), {'e', 'n', 'd', 'l', 'e', 's', 's'});
+  EXPECT_EQ(texts(0x83, ".DBT", dbt3, 1), (std::vector<std::string>{"endless"}));
+
+  Bytes dbt4 = MemoBuilder(MemoBuilder::Layout::kDbt4, 512).Build();
+  dbt4.resize(1024, 0);
+  dbt4[512] = 'h';
+  dbt4[513] = 0x1A;
+  // Block 2: a length of 600 bytes in a file that ends 8 bytes after it.
+  dbt4.resize(1024 + 16, 0);
+  const unsigned char header[] = {0xFF, 0xFF, 0x08, 0x00, 0x58, 0x02, 0x00, 0x00};
+  std::copy(std::begin(header), std::end(header), dbt4.begin() + 1024);
+  EXPECT_EQ(texts(0x8B, ".DBT", dbt4, 3),
+            (std::vector<std::string>{
+                "h", "data", "",
+                "warning: the memo file t.DBT holds memos that run past its end: they show as "
+                "\"(MEMO)\""}));
+
+  Bytes fpt = MemoBuilder(MemoBuilder::Layout::kFpt, 64).Build();
+  fpt.resize(64 + 12, 0);
+  fpt[64 + 3] = 0;  // type 0, a picture
+  fpt[64 + 7] = 4;
+  EXPECT_EQ(texts(0xF5, ".FPT", fpt, 1), (std::vector<std::string>{"data"}));
+
+  EXPECT_EQ(texts(0x83, ".DBT", {}, 1),
+            (std::vector<std::string>{"data",
+                                      "warning: the memo file (.DBT) is missing: memo fields that point at "
+                                      "a block show as holding data"}));
+}
+
+// Visual FoxPro: a null memo has no text; a binary memo (flag 0x04) keeps
+// its bytes as a binary character field does.
+TEST(DbaseMemo, VisualFoxProNullAndBinaryMemos) {
+  MemoBuilder memo(MemoBuilder::Layout::kFpt, 64);
+  const uint32_t block = memo.Add("\x8F\xE0\xA8");                      // "При" in code page 866
+  const std::string pointer(reinterpret_cast<const char*>(&block), 4);  // little-endian host
+  engine::OpenOptions options;
+  options.memo_texts = true;
+  options.text_encoding = base::TextEncoding::kUtf8;
+  const Bytes dbf = DbfBuilder(0x30, {{"M", 'M', 4, 0, 0x02}, {"B", 'M', 4, 0, 0x04}, {"_NullFlags", '0', 1}})
+                        .Language(0x26)
+                        .Record({pointer, pointer, "\x00"})
+                        .Record({pointer, std::string(4, '\0'), "\x01"})
+                        .Build();
+  EXPECT_EQ(ReadAll(*OpenDbf(dbf, {{".FPT", memo.Build()}}, false, options)),
+            (std::vector<std::vector<std::string>>{{"При", "ЏаЁ"}, {"", ""}}));
 }
 
 TEST(DbaseEngine, CompanionFilesAreFoundWhateverTheirLetterCase) {

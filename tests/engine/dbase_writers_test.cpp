@@ -16,22 +16,13 @@
 namespace {
 
 constexpr const char* kWrite = R"PY(
-import datetime, decimal, os, sys
+import datetime, decimal, functools, sys
 import dbf
+sys.path.insert(0, sys.argv[2])
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import pydbf_tables
 D, DT, N = datetime.date, datetime.datetime, dbf.Null
-out = sys.argv[1]
-
-def make(name, spec, rows, dbf_type, codepage, deleted=(), memo_size=None):
-    kw = {'dbf_type': dbf_type, 'codepage': codepage}
-    if memo_size:
-        kw['memo_size'] = memo_size
-    t = dbf.Table(os.path.join(out, name), spec, **kw)
-    t.open(dbf.READ_WRITE)
-    for r in rows:
-        t.append(r)
-    for i in deleted:
-        dbf.delete(t[i])
-    t.close()
+make = functools.partial(pydbf_tables.make, sys.argv[1])
 
 make('db3m.dbf', 'NAME C(12); QTY N(6,2); DAY D; OK L; NOTE M',
      [('Иван', 1.5, D(2024, 2, 29), True, 'мемо'), ('', None, None, None, ''),
@@ -51,9 +42,10 @@ TEST(DbaseWriters, TablesWrittenByPythonDbfReadBack) {
   if (std::system("/usr/bin/python3 -c 'import dbf' 2>/dev/null") != 0) GTEST_SKIP() << "no python3-dbf";
   testing_support::ScratchDir dir;
   dir.Write("write.py", std::string(kWrite));
-  ASSERT_EQ(
-      std::system(("/usr/bin/python3 '" + dir.Path("write.py") + "' '" + dir.path().string() + "'").c_str()),
-      0);
+  ASSERT_EQ(std::system(("/usr/bin/python3 '" + dir.Path("write.py") + "' '" + dir.path().string() + "' '" +
+                         LUMTABRA_SOURCE_DIR + "/tests/support'")
+                            .c_str()),
+            0);
   auto w = [](const char* utf8) { return base::Utf8ToCp1251(utf8); };
   struct Case {
     const char* file;

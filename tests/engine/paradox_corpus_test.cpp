@@ -278,19 +278,37 @@ TEST(ParadoxCorpus, CyrillicTablesOfLevel4AndLevel35ReadAlike) {
   EXPECT_EQ(names.front(), base::Utf8ToCp1251("'АП-Т УЗТ-ПЕРЕНОСНОЙ'"));
 }
 
-TEST(ParadoxCorpus, PasswordProtectedTablesAreRefused) {
+TEST(ParadoxCorpus, PasswordProtectedTablesOpenOnlyWithTheirPassword) {
   SKIP_WITHOUT_CORPUS();
-  for (const char* f : {"paradox/leonhad__paradoxdriver/src/test/resources/encrypt/encrypted.db",
-                        "peer-made/px_encrypted.db"}) {
+  const std::string encrypt = "paradox/leonhad__paradoxdriver/src/test/resources/encrypt/";
+  const auto open = [](const std::string& f, const engine::OpenOptions& options) {
+    return engine::Engine().Open(Corpus(f), engine::TableKind::kParadox, options).source;
+  };
+  const auto refusal = [&](const std::string& f, const engine::OpenOptions& options) {
     try {
-      OpenCorpus(f);
-      ADD_FAILURE() << f;
+      open(f, options);
     } catch (const engine::EngineError& e) {
-      EXPECT_EQ(e.texts(),
-                (std::vector<std::string>{"Insufficient table rights for operation. Password required.",
-                                          "Table: " + Corpus(f)}));
+      return e.texts();
+    }
+    return std::vector<std::string>{"opened"};
+  };
+  const std::string kRequired = "Insufficient table rights for operation. Password required.";
+  // The engine's own tables, whose password is unknown: any one we try is wrong.
+  for (const std::string f : {"encrypted.db", "encrypted35.db", "encryptedmemo.db"}) {
+    EXPECT_EQ(refusal(encrypt + f, {}),
+              (std::vector<std::string>{kRequired, "Table: " + Corpus(encrypt + f)}));
+    for (const char* password : {"secret", "password", "paradox", "a"}) {
+      EXPECT_EQ(refusal(encrypt + f, px::WithPassword(password)),
+                (std::vector<std::string>{"Invalid password given.", "Table: " + Corpus(encrypt + f)}))
+          << f << " " << password;
     }
   }
+  // pxlib's, whose password is known.
+  EXPECT_EQ(refusal("peer-made/px_encrypted.db", {}),
+            (std::vector<std::string>{kRequired, "Table: " + Corpus("peer-made/px_encrypted.db")}));
+  auto t = open("peer-made/px_encrypted.db", px::WithPassword("secret"));
+  EXPECT_EQ(Walk(*t, 0), Strings({"1", "2", "3"}));
+  EXPECT_EQ(Walk(*t, 1), (std::vector<std::string>{base::Utf8ToCp1251("'Тайна'"), "'hidden text'", "null"}));
 }
 
 TEST(ParadoxCorpus, PxlibWrittenTables) {

@@ -192,6 +192,28 @@ TEST(ParadoxIndex, OrdersComeFromTheIndexFiles) {
   }
 }
 
+TEST(ParadoxIndex, IndexesOfAnEncryptedTableReadScrambledOrPlain) {
+  const px::Bytes table = px::Encrypted(px::Build(Table()), "Five");
+  auto encrypted = AllKinds();
+  for (auto& [ext, bytes] : encrypted) bytes = px::Encrypted(bytes, "Five");
+  // An index left plain beside the table reads as it is; one scrambled with
+  // another key belongs to another table.
+  for (const auto& files : {encrypted, AllKinds()}) {
+    auto t = px::Open(table, files, px::WithPassword("Five"));
+    ASSERT_EQ(t->indexes().size(), 6u);
+    EXPECT_EQ(Codes(*t, 1), Strings({2, 4, 1, 3, 5}));
+    EXPECT_EQ(Codes(*t, 2), Strings({4, 2, 5, 1, 3}));
+    EXPECT_EQ(Codes(*t, 3), Strings({4, 2, 5, 1, 3}));
+    EXPECT_EQ(Codes(*t, 4), Strings({1, 2, 3, 4, 5}));
+    EXPECT_EQ(Codes(*t, 5), Strings({5, 3, 1, 4, 2}));
+  }
+  auto foreign = AllKinds();
+  foreign[".X02"] = px::Encrypted(foreign[".X02"], "Four");
+  auto t = px::Open(table, foreign, px::WithPassword("Five"));
+  const EngineError e = Thrown([&] { Codes(*t, 1); });
+  EXPECT_EQ(e.texts(), (std::vector<std::string>{"Corrupt index.", "File: /mem/T.X02"}));
+}
+
 TEST(ParadoxIndex, EntriesLeadBackDespiteStaleHints) {
   // Blk Num of a maintained entry is only a hint; a non-maintained entry whose
   // block and offset moved falls back to its tuple number.

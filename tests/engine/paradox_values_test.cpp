@@ -19,11 +19,12 @@ struct ValueCase {
 };
 
 std::string ReadOne(uint8_t type, uint8_t size, const px::Bytes& raw,
-                    std::map<std::string, px::Bytes> companions = {}) {
+                    std::map<std::string, px::Bytes> companions = {},
+                    const engine::OpenOptions& options = {}) {
   px::FileSpec spec;
   spec.fields = {{type, size, "F"}};
   spec.records = {raw};
-  auto table = px::Open(px::Build(spec), std::move(companions));
+  auto table = px::Open(px::Build(spec), std::move(companions), options);
   auto cursor = table->OpenCursor(std::nullopt);
   EXPECT_TRUE(cursor->Next());
   return px::Show(cursor->Get(0));
@@ -141,6 +142,53 @@ TEST(ParadoxValues, BlobHoldsDataByItsPointer) {
   }
   // A blob field too short for its pointer holds nothing that can be found.
   EXPECT_EQ(ReadOne(0x0D, 4, px::Bytes{1, 2, 3, 4}), "null");
+}
+
+// With memo texts a memo gives its text from the record's leader or the .mb,
+// without the NULs and blanks after it, and a formatted memo the text part of
+// Paradox's layout (a blob without it, as other writers store one, whole).
+TEST(ParadoxValues, MemoTextsFromTheLeaderAndTheMb) {
+  // A formatted memo: 3 sections, the text's length, two (type, length) pairs, the text.
+  std::string formatted("\x03\0\0\0\x06\0\0\0\x0A\0\x04\0\0\0\x02\0\x02\0\0\0a\r\nb!\0wxyzuv", 32);
+  px::MbBuilder mb;
+  const uint32_t single = mb.AddSingle(std::string(2990, 'x') + std::string("end\r\n \0\0", 8));
+  const auto sub = mb.AddSuballocated({"short memo text", formatted, "plain formatted"});
+  const std::map<std::string, px::Bytes> with_mb = {{".MB", mb.bytes()}};
+  engine::OpenOptions options;
+  options.memo_texts = true;
+  struct Case {
+    const char* what;
+    uint8_t type;
+    px::Bytes raw;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"all-zero pointer", 0x0C, px::Blank(20), "''"},
+      {"text in the leader", 0x0C, px::BlobField(20, "tiny  ", 0, 6), "'tiny'"},
+      {"own block", 0x0C, px::BlobField(20, "xxxxxxxxxx", single, 2998),
+       "'" + std::string(2990, 'x') + "end\r\n'"},
+      {"suballocated entry", 0x0C, px::BlobField(20, "short memo", sub[0], 15), "'short memo text'"},
+      {"length disagrees with the block", 0x0C, px::BlobField(20, "", single, 2999), "''"},
+      {"formatted memo's text", 0x0E, px::BlobField(20, "", sub[1], 32), "'a\r\nb!'"},
+      {"formatted memo of another writer", 0x0E, px::BlobField(20, "", sub[2], 15), "'plain formatted'"},
+      {"binary blob", 0x0D, px::BlobField(20, "", sub[0], 15), "data"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadOne(c.type, 20, c.raw, with_mb, options), c.expected) << c.what;
+  }
+  // Without the .mb a memo that is not in its record keeps holding data, and
+  // the opening says why.
+  px::FileSpec spec;
+  spec.fields = {{0x0C, 20, "M"}};
+  spec.records = {px::BlobField(20, "", single, 2998), px::BlobField(20, "tiny", 0, 4)};
+  auto table = px::Open(px::Build(spec), {}, options);
+  auto cursor = table->OpenCursor(std::nullopt);
+  EXPECT_EQ(px::Column(*cursor, 0), (std::vector<std::string>{"data", "'tiny'"}));
+  EXPECT_EQ(table->warnings(), (std::vector<std::string>{
+                                   "the blob file (.MB) is missing: memos not held in their records show as "
+                                   "\"(MEMO)\""}));
+  // Without memo texts that is no news.
+  EXPECT_EQ(px::Open(px::Build(spec))->warnings(), std::vector<std::string>{});
 }
 
 TEST(ParadoxValues, BytesAreDataUnlessAllZero) {

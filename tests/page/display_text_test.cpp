@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "page/display_html.h"
+
 namespace {
 
 using engine::BlobSubtype;
@@ -125,6 +127,82 @@ TEST(DisplayText, AppendsToTheCallersText) {
   page::AppendDisplayText(Field(FieldClass::TStringField), Value::Null(), settings, out);
   page::AppendDisplayText(Field(FieldClass::TMemoField, BlobSubtype::kMemo), Value::Data(), settings, out);
   EXPECT_EQ(out, "<td>-7(MEMO)");
+}
+
+TEST(DisplayText, EscapingTakesTheFourCharactersOfEveryCellOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"plain 'text'", "plain 'text'"},
+      {"<b>", "&lt;b&gt;"},
+      {"a&b\"c\"", "a&amp;b&quot;c&quot;"},
+      {"&amp;", "&amp;amp;"},  // escaped once more: the text is what it says
+      {"\xCF\xF0<", "\xCF\xF0&lt;"},
+  };
+  for (const auto& [text, escaped] : cases) {
+    std::string out = "x";
+    page::display::AppendEscaped(text, out);
+    EXPECT_EQ(out, "x" + escaped);
+    out = "<td>";
+    page::AppendDisplayText(Field(FieldClass::TStringField), Value::Text(text),
+                            page::DisplaySettings({}, true), out);
+    EXPECT_EQ(out, "<td>" + escaped);
+  }
+  // The regional texts in a cell are the cell's: a currency sign "<$>" too.
+  ports::RegionalSettings r;
+  r.currency_symbol = "<$>";
+  std::string out;
+  page::AppendDisplayText(Field(FieldClass::TCurrencyField), Value::Float(1), page::DisplaySettings(r, true),
+                          out);
+  EXPECT_EQ(out, "&lt;$&gt;1");
+}
+
+// A memo read with its text shows it, each line break as <br>; escaping takes
+// the text between them, never the <br> the page puts in.
+TEST(DisplayText, MemoTextsKeepTheirLinesAsBreaks) {
+  const struct {
+    const char* text;
+    bool escape;
+    const char* shown;
+  } cases[] = {
+      {"one line", false, "one line"},
+      {"a\r\nb\rc\nd", false, "a<br>b<br>c<br>d"},
+      {"a\n\r\nb", false, "a<br><br>b"},  // LF, then CR LF: two breaks
+      {"\r\nlead and tail\n", false, "<br>lead and tail<br>"},
+      {"<i>x</i> & y\r\nz", false, "<i>x</i> & y<br>z"},
+      {"<i>x</i> & y\r\nz", true, "&lt;i&gt;x&lt;/i&gt; &amp; y<br>z"},
+  };
+  for (const auto& c : cases) {
+    for (const BlobSubtype subtype : {BlobSubtype::kMemo, BlobSubtype::kFmtMemo}) {
+      const TField f =
+          Field(subtype == BlobSubtype::kMemo ? FieldClass::TMemoField : FieldClass::TBlobField, subtype);
+      std::string out;
+      page::AppendDisplayText(f, Value::Text(c.text), page::DisplaySettings({}, c.escape), out);
+      EXPECT_EQ(out, c.shown) << c.text;
+    }
+  }
+}
+
+// In UTF-8 a one-character regional value is one character, whatever its bytes.
+TEST(DisplayText, Utf8RegionalValuesKeepWholeCharacters) {
+  ports::RegionalSettings r;
+  r.utf8 = true;
+  r.decimal_separator = ",";
+  r.thousands_separator = "\u202F";  // narrow no-break space
+  r.currency_symbol = "\u20BD";      // rouble sign
+  r.currency_decimals = 2;
+  r.positive_currency_format = 3;
+  r.date_separator = "\u00B7x";  // one character of two bytes, then one more
+  r.short_date_format = "dd/mm/yyyy";
+  EXPECT_EQ(Text(FieldClass::TCurrencyField, Value::Float(1234567.5), r), "1\u202F234\u202F567,50 \u20BD");
+  EXPECT_EQ(Text(FieldClass::TDateField, Value::OfDate({2005, 3, 7}), r), "07\u00B703\u00B72005");
+  r.decimal_separator = "\u066B";  // Arabic decimal separator
+  EXPECT_EQ(Text(FieldClass::TFloatField, Value::Float(-0.25), r), "-0\u066B25");
+  // In Windows-1251 the same bytes are characters of one byte each.
+  r.utf8 = false;
+  r.decimal_separator = "\xD0\x9F";
+  EXPECT_EQ(Text(FieldClass::TFloatField, Value::Float(2.5), r),
+            "2\xD0"
+            "5");
 }
 
 }  // namespace

@@ -174,6 +174,21 @@ TEST(PosixRegionalSettings, RussianLocale) {
   EXPECT_EQ(s->pm_string, "pm");
 }
 
+// For a UTF-8 page the same values, straight from the locale: the narrow
+// no-break space and the rouble sign stay themselves.
+TEST(PosixRegionalSettings, RussianLocaleInUtf8) {
+  const auto cp1251 = platform::ReadPosixLocale("ru_RU.UTF-8");
+  const auto s = platform::ReadPosixLocale("ru_RU.UTF-8", base::TextEncoding::kUtf8);
+  if (!s || !cp1251) GTEST_SKIP() << "no ru_RU.UTF-8 locale";
+  EXPECT_TRUE(s->utf8);
+  EXPECT_FALSE(cp1251->utf8);
+  EXPECT_EQ(s->thousands_separator, "\u202F");
+  EXPECT_EQ(s->currency_symbol, "\u20BD");
+  EXPECT_EQ(s->decimal_separator, cp1251->decimal_separator);
+  EXPECT_EQ(s->short_date_format, cp1251->short_date_format);
+  EXPECT_EQ(s->negative_currency_format, cp1251->negative_currency_format);
+}
+
 TEST(PosixRegionalSettings, AmericanLocale) {
   const auto s = platform::ReadPosixLocale("en_US.UTF-8");
   if (!s) GTEST_SKIP() << "no en_US.UTF-8 locale";

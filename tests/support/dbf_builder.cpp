@@ -324,11 +324,190 @@ Bytes BuildCdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity) {
   return b;
 }
 
+namespace {
+
+constexpr std::size_t kStandaloneKey = 8;
+
+// The tag's keys: as given, or its positions as ascending text.
+std::vector<std::string> KeysOf(const TagPlan& tag, std::vector<std::string> keys) {
+  if (!keys.empty()) return keys;
+  for (std::size_t i = 0; i < tag.records.size(); ++i) {
+    char key[24];
+    std::snprintf(key, sizeof key, "%08zu", i);
+    keys.emplace_back(key);
+  }
+  return keys;
+}
+
+// The tag's entries cut into pages of at most `per_page`, at least one.
+std::vector<std::pair<std::size_t, std::size_t>> Pages(std::size_t entries, std::size_t per_page) {
+  std::vector<std::pair<std::size_t, std::size_t>> pages;
+  for (std::size_t from = 0; from < entries || pages.empty(); from += per_page)
+    pages.emplace_back(from, std::min(per_page, entries - std::min(from, entries)));
+  return pages;
+}
+
+}  // namespace
+
+Bytes BuildNdx(const TagPlan& tag, std::size_t per_page) {
+  constexpr std::size_t kPage = 512;
+  constexpr std::size_t kEntry = kStandaloneKey + 8;
+  const std::vector<std::string> keys = KeysOf(tag, {});
+  const auto leaves = Pages(tag.records.size(), per_page);
+  const bool two_levels = leaves.size() > 1;
+  Bytes b((1 + leaves.size() + (two_levels ? 1 : 0)) * kPage, 0);
+  for (std::size_t l = 0; l < leaves.size(); ++l) {
+    const std::size_t at = (1 + l) * kPage;
+    Put32(b, at, static_cast<uint32_t>(leaves[l].second));
+    for (std::size_t k = 0; k < leaves[l].second; ++k) {
+      const std::size_t i = leaves[l].first + k;
+      Put32(b, at + 4 + k * kEntry + 4, tag.records[i]);
+      PutText(b, at + 4 + k * kEntry + 8, keys[i], kStandaloneKey);
+    }
+  }
+  uint32_t root = 1;
+  if (two_levels) {
+    root = static_cast<uint32_t>(1 + leaves.size());
+    const std::size_t at = root * kPage;
+    Put32(b, at, static_cast<uint32_t>(leaves.size() - 1));
+    for (std::size_t l = 0; l < leaves.size(); ++l) {
+      Put32(b, at + 4 + l * kEntry, static_cast<uint32_t>(1 + l));
+      if (l + 1 < leaves.size())
+        PutText(b, at + 4 + l * kEntry + 8, keys[leaves[l].first + leaves[l].second - 1], kStandaloneKey);
+    }
+  }
+  Put32(b, 0, root);
+  Put32(b, 4, static_cast<uint32_t>(b.size() / kPage));
+  Put16(b, 12, kStandaloneKey);
+  Put16(b, 14, static_cast<uint32_t>(per_page));
+  Put16(b, 18, kEntry);
+  b[23] = tag.unique ? 1 : 0;
+  PutText(b, 24, tag.key, tag.key.size());
+  return b;
+}
+
+Bytes BuildNtx(const TagPlan& tag, std::size_t per_page, std::vector<std::string> given_keys) {
+  constexpr std::size_t kPage = 1024;
+  constexpr std::size_t kItem = kStandaloneKey + 8;
+  const std::vector<std::string> keys = KeysOf(tag, std::move(given_keys));
+  // Leaves of per_page entries with one entry between each two in the root:
+  // a tree whose root items are entries too.
+  std::vector<std::pair<std::size_t, std::size_t>> leaves;
+  std::size_t from = 0;
+  do {
+    std::size_t n = std::min(per_page, keys.size() - from);
+    // A separator always has a leaf after it.
+    if (from + n + 1 == keys.size()) --n;
+    leaves.emplace_back(from, n);
+    from += n + 1;
+  } while (from < keys.size());
+  const bool two_levels = leaves.size() > 1;
+  Bytes b((1 + leaves.size() + (two_levels ? 1 : 0)) * kPage, 0);
+  const std::size_t items = 2 + 2 * (per_page + 1);
+  const auto page = [&](std::size_t at, const std::vector<std::pair<uint32_t, std::size_t>>& entries,
+                        std::size_t count) {
+    Put16(b, at, static_cast<uint32_t>(count));
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      // Offsets in reverse, as writers need not keep them in page order.
+      const std::size_t item = items + (entries.size() - 1 - k) * kItem;
+      Put16(b, at + 2 + 2 * k, static_cast<uint32_t>(item));
+      Put32(b, at + item, entries[k].first);
+      if (entries[k].second < keys.size()) {
+        Put32(b, at + item + 4, tag.records[entries[k].second]);
+        PutText(b, at + item + 8, keys[entries[k].second], kStandaloneKey);
+      }
+    }
+  };
+  for (std::size_t l = 0; l < leaves.size(); ++l) {
+    std::vector<std::pair<uint32_t, std::size_t>> entries;
+    for (std::size_t k = 0; k < leaves[l].second; ++k) entries.emplace_back(0, leaves[l].first + k);
+    entries.emplace_back(0, keys.size());  // the item after the last, childless
+    page((1 + l) * kPage, entries, leaves[l].second);
+  }
+  uint32_t root = kPage;
+  if (two_levels) {
+    root = static_cast<uint32_t>((1 + leaves.size()) * kPage);
+    std::vector<std::pair<uint32_t, std::size_t>> entries;
+    for (std::size_t l = 0; l < leaves.size(); ++l) {
+      const std::size_t between = leaves[l].first + leaves[l].second;
+      entries.emplace_back(static_cast<uint32_t>((1 + l) * kPage),
+                           l + 1 < leaves.size() ? between : keys.size());
+    }
+    page(root, entries, leaves.size() - 1);
+  }
+  Put16(b, 0, 6);
+  Put32(b, 4, root);
+  Put16(b, 12, kItem);
+  Put16(b, 14, kStandaloneKey);
+  Put16(b, 18, static_cast<uint32_t>(per_page));
+  Put16(b, 20, static_cast<uint32_t>(per_page / 2));
+  PutText(b, 22, tag.key, tag.key.size());
+  b[278] = tag.unique ? 1 : 0;
+  b[280] = tag.descending ? 1 : 0;
+  PutText(b, 282, tag.for_condition, tag.for_condition.size());
+  return b;
+}
+
+Bytes BuildIdx(const TagPlan& tag, std::size_t per_page) {
+  constexpr std::size_t kNodeSize = 512;
+  constexpr std::size_t kEntry = kStandaloneKey + 4;
+  const std::vector<std::string> keys = KeysOf(tag, {});
+  const auto leaves = Pages(tag.records.size(), per_page);
+  const bool two_levels = leaves.size() > 1;
+  Bytes b((1 + leaves.size() + (two_levels ? 1 : 0)) * kNodeSize, 0);
+  for (std::size_t l = 0; l < leaves.size(); ++l) {
+    const std::size_t at = (1 + l) * kNodeSize;
+    Put16(b, at, two_levels ? 0x02 : 0x03);
+    Put16(b, at + 2, static_cast<uint32_t>(leaves[l].second));
+    Put32(b, at + 4, 0xFFFFFFFF);
+    Put32(b, at + 8, 0xFFFFFFFF);
+    for (std::size_t k = 0; k < leaves[l].second; ++k) {
+      const std::size_t i = leaves[l].first + k;
+      PutText(b, at + 12 + k * kEntry, keys[i], kStandaloneKey);
+      Put32BE(b, at + 12 + k * kEntry + kStandaloneKey, tag.records[i]);
+    }
+  }
+  uint32_t root = kNodeSize;
+  if (two_levels) {
+    root = static_cast<uint32_t>((1 + leaves.size()) * kNodeSize);
+    Put16(b, root, 0x01);
+    Put16(b, root + 2, static_cast<uint32_t>(leaves.size()));
+    Put32(b, root + 4, 0xFFFFFFFF);
+    Put32(b, root + 8, 0xFFFFFFFF);
+    for (std::size_t l = 0; l < leaves.size(); ++l) {
+      const std::size_t last = leaves[l].first + leaves[l].second - 1;
+      PutText(b, root + 12 + l * kEntry, keys[last], kStandaloneKey);
+      Put32BE(b, root + 12 + l * kEntry + kStandaloneKey, static_cast<uint32_t>((1 + l) * kNodeSize));
+    }
+  }
+  Put32(b, 0, root);
+  Put32(b, 4, 0xFFFFFFFF);
+  Put32(b, 8, static_cast<uint32_t>(b.size()));
+  Put16(b, 12, kStandaloneKey);
+  b[14] = static_cast<unsigned char>((tag.unique ? 0x01 : 0) | (tag.for_condition.empty() ? 0 : 0x08));
+  PutText(b, 16, tag.key, tag.key.size());
+  PutText(b, 236, tag.for_condition, tag.for_condition.size());
+  return b;
+}
+
+Bytes BuildCompactIdx(const TagPlan& tag, std::size_t per_page, std::vector<std::string> given_keys) {
+  const std::vector<std::string> keys = KeysOf(tag, std::move(given_keys));
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  for (std::size_t i = 0; i < tag.records.size(); ++i) entries.emplace_back(keys[i], tag.records[i]);
+  Bytes b(1024, 0);
+  const uint32_t root = AppendCdxTree(b, entries, kStandaloneKey, per_page);
+  const uint8_t options =
+      static_cast<uint8_t>(0x20 | (tag.unique ? 0x01 : 0) | (tag.for_condition.empty() ? 0 : 0x08));
+  WriteCdxHeader(b, 0, root, kStandaloneKey, options, tag.descending, tag.key, tag.for_condition);
+  return b;
+}
+
 std::unique_ptr<engine::TableSource> OpenDbf(const Bytes& dbf, std::map<std::string, Bytes> siblings,
-                                             bool foxpro) {
+                                             bool foxpro, const engine::OpenOptions& options) {
   const std::string path = "/tables/t.dbf";
   return engine::dbase::OpenDbaseTable(engine::io::MemorySource(dbf, path),
-                                       engine::io::MemorySiblings(path, std::move(siblings)), foxpro);
+                                       engine::io::MemorySiblings(path, std::move(siblings)), foxpro,
+                                       options);
 }
 
 std::string Show(const engine::Value& v) {

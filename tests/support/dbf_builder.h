@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/open_options.h"
 #include "engine/table_source.h"
 
 namespace testing_support {
@@ -91,10 +92,19 @@ Bytes BuildMdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity = 40)
 // A .cdx with a tag directory; leaves hold uncompressed keys.
 Bytes BuildCdx(const std::vector<TagPlan>& tags, std::size_t leaf_capacity = 40);
 
+// Stand-alone index files of one tag, keys 8 bytes long: `keys` when given
+// (one per record, in the tag's order), else the tag's positions as
+// ascending text. Trees get a second level when they hold more entries than
+// `per_page`.
+Bytes BuildNdx(const TagPlan& tag, std::size_t per_page = 31);
+Bytes BuildNtx(const TagPlan& tag, std::size_t per_page = 40, std::vector<std::string> keys = {});
+Bytes BuildIdx(const TagPlan& tag, std::size_t per_page = 41);  // the FoxBASE+ layout
+Bytes BuildCompactIdx(const TagPlan& tag, std::size_t per_page = 40, std::vector<std::string> keys = {});
+
 // Opens `dbf` with `siblings` (extension with the dot -> bytes) through the
 // in-memory file seam, as "/tables/t.dbf".
 std::unique_ptr<engine::TableSource> OpenDbf(const Bytes& dbf, std::map<std::string, Bytes> siblings = {},
-                                             bool foxpro = false);
+                                             bool foxpro = false, const engine::OpenOptions& options = {});
 
 // Every live record of `cursor`, each value as a short text: "null", "data",
 // the text itself, integers, "%.17g" reals, "T"/"F", "YYYY-MM-DD",

@@ -8,6 +8,7 @@
 #include "engine/io/byte_source.h"
 #include "engine/io/sibling_files.h"
 #include "engine/paradox/paradox_table.h"
+#include "engine/paradox/px_cipher.h"
 
 namespace testing_support::px {
 namespace {
@@ -237,10 +238,44 @@ std::vector<uint32_t> MbBuilder::AddSuballocated(const std::vector<std::string>&
   return locators;
 }
 
-std::unique_ptr<engine::TableSource> Open(const Bytes& db, std::map<std::string, Bytes> companions) {
+std::unique_ptr<engine::TableSource> Open(const Bytes& db, std::map<std::string, Bytes> companions,
+                                          const engine::OpenOptions& options) {
   companions[".DB"] = db;
   return engine::paradox::OpenParadoxTable(engine::io::MemorySource(db, "/mem/T.DB"),
-                                           engine::io::MemorySiblings("/mem/T.DB", std::move(companions)));
+                                           engine::io::MemorySiblings("/mem/T.DB", std::move(companions)),
+                                           options);
+}
+
+engine::OpenOptions WithPassword(std::string_view password) {
+  auto p = std::make_shared<base::Password>();
+  for (const char c : password) p->Append(static_cast<unsigned char>(c));
+  engine::OpenOptions options;
+  options.password = std::move(p);
+  return options;
+}
+
+namespace {
+
+uint32_t KeyOf(std::string_view password) {
+  return engine::paradox::PasswordChecksum(
+      {reinterpret_cast<const unsigned char*>(password.data()), password.size()});
+}
+
+}  // namespace
+
+Bytes Encrypted(Bytes file, std::string_view password) {
+  const uint32_t key = KeyOf(password);
+  const uint16_t header_size = static_cast<uint16_t>(file[2] | file[3] << 8);
+  const bool extended = file[0x39] >= 5;
+  Put32(file, extended ? 0x5C : 0x25, key);
+  Put16(file, 0x3E, 0);
+  engine::paradox::Cipher::ForBlocks(key, header_size, file[5] * 1024u).Encipher(file);
+  return file;
+}
+
+Bytes EncryptedMb(Bytes mb, std::string_view password) {
+  engine::paradox::Cipher::ForBlobFile(KeyOf(password)).Encipher(mb);
+  return mb;
 }
 
 std::vector<std::string> Column(engine::Cursor& cursor, std::size_t column) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/open_options.h"
 #include "engine/table_source.h"
 
 namespace testing_support::px {
@@ -80,7 +81,17 @@ class MbBuilder {
 };
 
 // Opens `db` as /mem/T.DB with its companions (extension -> bytes) beside it.
-std::unique_ptr<engine::TableSource> Open(const Bytes& db, std::map<std::string, Bytes> companions = {});
+std::unique_ptr<engine::TableSource> Open(const Bytes& db, std::map<std::string, Bytes> companions = {},
+                                          const engine::OpenOptions& options = {});
+
+// Opening options that give `password`'s bytes.
+engine::OpenOptions WithPassword(std::string_view password);
+
+// A built .db or .X* file as an encrypting writer leaves it: the check value
+// of `password` in its header, its blocks scrambled.
+Bytes Encrypted(Bytes file, std::string_view password);
+// A .mb scrambled whole with `password`'s key.
+Bytes EncryptedMb(Bytes mb, std::string_view password);
 
 // Every record of `cursor`, as the values of column `column` rendered by Show.
 std::vector<std::string> Column(engine::Cursor& cursor, std::size_t column);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "table/text_fold.h"
-
 namespace {
 
 using engine::BlobSubtype;
@@ -59,9 +57,11 @@ TEST(FieldClassOf, GivesEachKindItsClassAndDropsColumnsWithoutField) {
 }
 
 TEST(UniqueNames, RenamesAgainstTheFinalNamesOfEarlierFields) {
+  using base::TextEncoding;
   struct Case {
     std::vector<std::string> names;
     std::vector<std::string> fields;
+    TextEncoding encoding = TextEncoding::kWindows1251;
   };
   const Case cases[] = {
       {{"Name", "NAME"}, {"Name", "NAME_1"}},
@@ -71,9 +71,15 @@ TEST(UniqueNames, RenamesAgainstTheFinalNamesOfEarlierFields) {
       {{"\xC8\xCC\xDF", "\xE8\xEC\xFF"}, {"\xC8\xCC\xDF", "\xE8\xEC\xFF_1"}},  // ИМЯ, имя
       {{"\xA8", "\xB8"}, {"\xA8", "\xB8_1"}},                                  // Ё, ё
       {{"ID", "CITY"}, {"ID", "CITY"}},
+      // In UTF-8: ИМЯ and имя, Greek ΟΝΟΜΑ and όνομα stay apart by their accent,
+      // ΟΝΟΜΑ and ονομα do not; Straße and STRASSE stay apart.
+      {{"ИМЯ", "имя"}, {"ИМЯ", "имя_1"}, TextEncoding::kUtf8},
+      {{"ΟΝΟΜΑ", "όνομα", "ονομα"}, {"ΟΝΟΜΑ", "όνομα", "ονομα_1"}, TextEncoding::kUtf8},
+      {{"Straße", "STRASSE", "STRAẞE"}, {"Straße", "STRASSE", "STRAẞE_1"}, TextEncoding::kUtf8},
+      {{"ÉTÉ", "été"}, {"ÉTÉ", "été_1"}, TextEncoding::kUtf8},
   };
   for (const auto& c : cases) {
-    table::UniqueNames names;
+    table::UniqueNames names(c.encoding);
     std::vector<std::string> got;
     for (const auto& n : c.names) got.push_back(names.Take(n));
     EXPECT_EQ(got, c.fields);
@@ -88,13 +94,6 @@ TEST(UniqueNames, ThousandsOfRepeatsOfOneNameStayFastAndDistinct) {
   std::string last;
   for (int i = 0; i < 20000; ++i) last = names.Take(i % 2 ? "A" : "a");
   EXPECT_EQ(last, "A_20000");  // a_5 was taken first, so one suffix more
-}
-
-TEST(FoldCase, FoldsLatinAndCyrillicCapitalsOnly) {
-  // АЯЁЎІЇЄҐЂЉЊЋЏЅЈЌЃ and Latin; digits, signs and small letters stay.
-  EXPECT_EQ(table::FoldCase("AZaz09_;\xC0\xDF\xA8\xA1\xB2\xAF\xAA\xA5\x80\x8A\x8C\x8E\x8F\xBD\xA3\x8D\x81"),
-            "azaz09_;\xE0\xFF\xB8\xA2\xB3\xBF\xBA\xB4\x90\x9A\x9C\x9E\x9F\xBE\xBC\x9D\x83");
-  EXPECT_EQ(table::FoldCase("\xE0\xFF\xB9\x96\x97"), "\xE0\xFF\xB9\x96\x97");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct Case {
   std::vector<IndexDescription> indexes;
   std::string list;
   std::optional<std::size_t> chosen;
+  base::TextEncoding encoding = base::TextEncoding::kWindows1251;
 };
 
 TEST(ChooseIndex, FollowsExactThenPrefixLeavingOutDescendingAndExpression) {
@@ -38,9 +39,12 @@ TEST(ChooseIndex, FollowsExactThenPrefixLeavingOutDescendingAndExpression) {
       {"descending skipped for a later one", {Index("NAME", true), Index("NAME;CITY")}, "NAME", 1},
       {"unknown field", {Index("NAME")}, "NOSUCH", std::nullopt},
       {"no indexes", {}, "NAME", std::nullopt},
+      {"UTF-8 letter case ignored", {Index("ΠΌΛΗ;ИМЯ")}, "πόλη;имя", 0, base::TextEncoding::kUtf8},
+      {"UTF-8 prefix", {Index("ČÍSLO;ULICE")}, "číslo", 0, base::TextEncoding::kUtf8},
+      {"ß is not ss", {Index("STRASSE")}, "straße", std::nullopt, base::TextEncoding::kUtf8},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(table::ChooseIndex(c.indexes, c.list), c.chosen) << c.what;
+    EXPECT_EQ(table::ChooseIndex(c.indexes, c.list, c.encoding), c.chosen) << c.what;
   }
 }
 
