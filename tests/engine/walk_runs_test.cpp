@@ -1,7 +1,7 @@
 // A walk cut into runs gives the walk: every reader's runs, joined in order,
 // give the same records, values and errors as the walk read whole, whatever
 // the cuts, and runs read at once on several threads convert their texts
-// apart.
+// alike.
 #include "tests/support/walk_runs.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +90,8 @@ TEST(WalkRuns, TextTablesUpToTheirFirstBadLine) {
   ExpectRunsGiveTheWalk(*table, std::nullopt, {{3, 4}, {4, 5}});
 }
 
-// Double-byte texts go through a converter that keeps its state between
-// texts: runs on several threads at once must each have their own.
+// Double-byte texts, read by runs on several threads at once through the
+// table's one converter, which only its tables are read from.
 TEST(WalkRuns, DoubleByteTextsReadAtOnce) {
   DbfBuilder b(0x03, {{"NAME", 'C', 24}});
   b.Language(0x7A);  // GBK

@@ -140,6 +140,10 @@ class GenerateRunsTest : public ::testing::Test {
 
 TEST_F(GenerateRunsTest, EveryThreadCountAndCuttingGivesTheSamePage) {
   const std::size_t cores = std::max<std::size_t>(base::ProcessorCores(), 2);
+  // Besides kShapes, runs of ten records (each estimated at 72 bytes), so that
+  // 9, 10 and 11 rows are a run's length and one either side.
+  std::vector<page::RunShape> shapes(std::begin(kShapes), std::end(kShapes));
+  shapes.push_back({720, 0});
   for (const std::size_t rows : {0, 1, 9, 10, 11, 31, 5000}) {
     const std::string path = "/d/t" + std::to_string(rows) + ".db";
     AddTable(path, rows);
@@ -151,7 +155,7 @@ TEST_F(GenerateRunsTest, EveryThreadCountAndCuttingGivesTheSamePage) {
       ASSERT_EQ(streamed.error, "");
       ASSERT_EQ(held.page, streamed.page);
       for (const std::size_t threads : {std::size_t{2}, std::size_t{4}, cores}) {
-        for (const page::RunShape& shape : kShapes) {
+        for (const page::RunShape& shape : shapes) {
           SCOPED_TRACE(std::to_string(rows) + " rows, sort '" + sort + "', " + std::to_string(threads) +
                        " threads, runs of " + std::to_string(shape.run_bytes) + " bytes");
           const Outcome s = Streamed(path, {.most = threads, .shape = shape}, edits);
@@ -172,8 +176,9 @@ TEST_F(GenerateRunsTest, EveryThreadCountAndCuttingGivesTheSamePage) {
   }
 }
 
-// The real readers' walks: dBASE with deleted records and a tag, Paradox
-// along a chain out of file order, a text table.
+// The real readers' walks: dBASE with deleted records, in a tag's order and
+// a stand-alone index file's, Paradox along a chain out of file order, plain
+// and encrypted, a text table.
 TEST_F(GenerateRunsTest, TheReadersPagesAreTheSameOnEveryThreadCount) {
   ScratchDir dir;
   constexpr int kRecords = 3000;
@@ -199,6 +204,21 @@ TEST_F(GenerateRunsTest, TheReadersPagesAreTheSameOnEveryThreadCount) {
   for (uint16_t b = 60; b >= 1; --b) px.chain.push_back(b);
   const auto db = testing_support::px::Build(px);
   dir.Write("t.db", std::string(db.begin(), db.end()));
+  // The same table encrypted: every run deciphers its records apart.
+  const auto encrypted = testing_support::px::Encrypted(db, "secret");
+  dir.Write("e.db", std::string(encrypted.begin(), encrypted.end()));
+  // A smaller dBASE table (a two-level .ntx holds up to 1600 entries) in
+  // the order of a stand-alone index file.
+  constexpr uint32_t kIndexed = 900;
+  testing_support::DbfBuilder small(0x03, {{"NAME", 'C', 8}, {"QTY", 'N', 8, 2}});
+  std::vector<uint32_t> ntx_order;
+  for (uint32_t k = 0; k < kIndexed; ++k) {
+    small.Record({"s" + std::to_string(k), std::to_string(k) + ".5"}, k % 7 == 3);
+    ntx_order.push_back(k * 7919 % kIndexed + 1);
+  }
+  dir.Write("s.dbf", small.Build());
+  const auto ntx = testing_support::BuildNtx({"", "NAME", ntx_order});
+  dir.Write("s.ntx", std::string(ntx.begin(), ntx.end()));
 
   std::string txt;
   for (int k = 0; k < kRecords; ++k)
@@ -211,11 +231,19 @@ TEST_F(GenerateRunsTest, TheReadersPagesAreTheSameOnEveryThreadCount) {
   const struct {
     const char* table;
     const char* sort;
-  } pages[] = {{"t.dbf", ""}, {"t.dbf", "NAME"}, {"t.db", ""}, {"t.txt", ""}};
+    const char* password;
+    const char* index_file;
+  } pages[] = {{"t.dbf", "", nullptr, nullptr}, {"t.dbf", "NAME", nullptr, nullptr},
+               {"s.dbf", "", nullptr, "s.ntx"}, {"t.db", "", nullptr, nullptr},
+               {"e.db", "", "secret", nullptr}, {"t.txt", "", nullptr, nullptr}};
   for (const auto& p : pages) {
     page::EditTexts edits;
     edits[page::kSortEdit] = p.sort;
     table::TTable t("Table1");
+    engine::OpenOptions options =
+        p.password ? testing_support::px::WithPassword(p.password) : engine::OpenOptions{};
+    if (p.index_file) options.index_file = dir.Path(p.index_file);
+    t.SetOpenOptions(options);
     auto page_of = [&](const page::PageThreads& threads) {
       ScriptedDialog open({dir.Path(p.table)});
       ScriptedDialog save({dir.Path("page.html")});
@@ -224,11 +252,12 @@ TEST_F(GenerateRunsTest, TheReadersPagesAreTheSameOnEveryThreadCount) {
       return dir.Read("page.html");
     };
     const std::string one = page_of({});
-    ASSERT_GT(std::count(one.begin(), one.end(), '\n'), kRecords * 2) << p.table;
+    ASSERT_GT(std::count(one.begin(), one.end(), '\n'), (p.index_file ? kIndexed : kRecords) * 2) << p.table;
     for (const std::size_t threads : {2, 4}) {
       for (const page::RunShape& shape : kShapes) {
-        SCOPED_TRACE(std::string(p.table) + " sort '" + p.sort + "', " + std::to_string(threads) +
-                     " threads, runs of " + std::to_string(shape.run_bytes) + " bytes");
+        SCOPED_TRACE(std::string(p.table) + " sort '" + p.sort + "'" + (p.index_file ? " by .ntx" : "") +
+                     ", " + std::to_string(threads) + " threads, runs of " + std::to_string(shape.run_bytes) +
+                     " bytes");
         EXPECT_TRUE(page_of({.most = threads, .shape = shape}) == one);
       }
     }
