@@ -13,6 +13,7 @@
 #include "base/exception.h"
 #include "base/worker_pool.h"
 #include "page/generate_command.h"
+#include "tests/support/default_regional.h"
 #include "tests/support/px_builder.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_dialog.h"
@@ -21,12 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::CorpusDir;
+using testing_support::DefaultRegional;
 using testing_support::ScriptedDialog;
-
-class FixedRegional : public ports::RegionalSettingsSource {
- public:
-  ports::RegionalSettings Read() const override { return {}; }
-};
 
 class StringStream : public page::PageStream {
  public:
@@ -54,7 +51,7 @@ std::string PageOf(const std::string& path, const Road& road, const page::PageTh
     options.memo_texts = true;
   }
   t.SetOpenOptions(options);
-  const FixedRegional regional;
+  const DefaultRegional regional;
   ScriptedDialog open({path});
   ScriptedDialog save({std::string("page.html")});
   page::GenerateComponents c{t, open, save, regional};

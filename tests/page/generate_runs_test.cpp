@@ -15,6 +15,7 @@
 #include "base/worker_pool.h"
 #include "page/generate_command.h"
 #include "tests/support/dbf_builder.h"
+#include "tests/support/default_regional.h"
 #include "tests/support/fake_table.h"
 #include "tests/support/px_builder.h"
 #include "tests/support/scratch_dir.h"
@@ -23,16 +24,12 @@
 namespace {
 
 using engine::ColumnKind;
+using testing_support::DefaultRegional;
 using testing_support::FakeData;
 using testing_support::FakeError;
 using testing_support::FakeTables;
 using testing_support::ScratchDir;
 using testing_support::ScriptedDialog;
-
-class FixedRegional : public ports::RegionalSettingsSource {
- public:
-  ports::RegionalSettings Read() const override { return {}; }
-};
 
 // What reached a stream.
 class RecordingStream : public page::PageStream {
@@ -135,7 +132,7 @@ class GenerateRunsTest : public ::testing::Test {
   }
 
   FakeTables tables;
-  FixedRegional regional;
+  DefaultRegional regional;
 };
 
 TEST_F(GenerateRunsTest, EveryThreadCountAndCuttingGivesTheSamePage) {

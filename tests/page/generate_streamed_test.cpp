@@ -7,6 +7,7 @@
 
 #include "base/exception.h"
 #include "page/generate_command.h"
+#include "tests/support/default_regional.h"
 #include "tests/support/fake_table.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_dialog.h"
@@ -14,16 +15,12 @@
 namespace {
 
 using engine::ColumnKind;
+using testing_support::DefaultRegional;
 using testing_support::FakeData;
 using testing_support::FakeError;
 using testing_support::FakeTables;
 using testing_support::ScratchDir;
 using testing_support::ScriptedDialog;
-
-class FixedRegional : public ports::RegionalSettingsSource {
- public:
-  ports::RegionalSettings Read() const override { return {}; }
-};
 
 // Records what reached the stream, and can fail a write or see its own end.
 class RecordingStream : public page::PageStream {
@@ -95,7 +92,7 @@ class GenerateStreamedTest : public ::testing::Test {
 
   ScratchDir dir;
   FakeTables tables;
-  FixedRegional regional;
+  DefaultRegional regional;
   table::TTable Table1{"Table1", tables.Opener()};
   ScriptedDialog OpenDialog1;
   ScriptedDialog SaveDialog1;
