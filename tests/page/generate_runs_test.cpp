@@ -18,6 +18,7 @@
 #include "tests/support/default_regional.h"
 #include "tests/support/fake_table.h"
 #include "tests/support/px_builder.h"
+#include "tests/support/recording_stream.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_dialog.h"
 
@@ -28,21 +29,9 @@ using testing_support::DefaultRegional;
 using testing_support::FakeData;
 using testing_support::FakeError;
 using testing_support::FakeTables;
+using testing_support::RecordingStream;
 using testing_support::ScratchDir;
 using testing_support::ScriptedDialog;
-
-// What reached a stream.
-class RecordingStream : public page::PageStream {
- public:
-  RecordingStream(std::vector<std::string>& chunks, bool& committed)
-      : chunks_(chunks), committed_(committed) {}
-  void Write(std::string_view chunk) override { chunks_.emplace_back(chunk); }
-  void Commit() override { committed_ = true; }
-
- private:
-  std::vector<std::string>& chunks_;
-  bool& committed_;
-};
 
 // How one command ended.
 struct Outcome {
