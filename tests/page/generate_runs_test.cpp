@@ -275,6 +275,38 @@ TEST_F(GenerateRunsTest, TheFirstFailingRecordInOrderFailsThePage) {
   EXPECT_TRUE(one.page.starts_with(streamed.page) || streamed.page.starts_with(one.page));
 }
 
+// A real reader's damaged record far into the table (a text table's line
+// too short for its fields): every thread count fails with the walk's
+// message for that line, and no page file is left.
+TEST_F(GenerateRunsTest, ADamagedRecordOfARealTableFailsThePageAndWritesNothing) {
+  ScratchDir dir;
+  std::string txt;
+  for (int k = 0; k < 3000; ++k)
+    txt += k == 2000 ? "short\r\n" : "name" + std::to_string(k % 10) + "    7\r\n";
+  dir.Write("t.txt", txt);
+  dir.Write("t.sch",
+            "FILETYPE = FIXED\r\nCHARSET = ascii\r\nField1 = NAME,CHAR,6,00,0\r\n"
+            "Field2 = QTY,LONGINT,4,00,6\r\n");
+  std::set<std::string> errors;
+  for (const std::size_t threads : {1, 2, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    table::TTable t("Table1");
+    ScriptedDialog open({dir.Path("t.txt")});
+    ScriptedDialog save({dir.Path("page.html")});
+    page::GenerateComponents c{t, open, save, regional};
+    try {
+      page::GenerateStreamed(c, {}, page::OpenPageFile,
+                             {.chunk_size = kChunk, .threads = {.most = threads, .shape = {300, 0}}});
+      ADD_FAILURE() << "the page was made";
+    } catch (const base::Exception& e) {
+      errors.insert(e.message());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("page.html")));
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors.begin()->find("t.txt"), std::string::npos) << *errors.begin();
+}
+
 // The save dialog comes with the first chunk, on one thread or several: an
 // error before it leaves the dialog unasked, one after it finds it asked; a
 // dialog cancelled while workers run ends the command without a page.
