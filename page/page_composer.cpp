@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "page/modern_page.h"
 #include "platform/page_file/page_file.h"
 
 namespace page {
@@ -77,16 +78,53 @@ void OpeningLines(const PageSettings& s, PageEncoding encoding, LineWriter& line
               "\" align=\"", s.TableAlign, "\" background=\"", s.TableBackground, "\">"});
 }
 
-}  // namespace
-
-void ComposePage(const PageSettings& settings, TableView& view, PageLines& page, PageEncoding encoding) {
+// Everything before the first record's row.
+void HeadLines(const PageSettings& settings, const std::vector<std::string>& names, PageEncoding encoding,
+               const ModernStyle* modern, PageLines& page) {
+  if (modern != nullptr) {
+    AppendModernHead(settings, names, encoding, *modern, page);
+    return;
+  }
   LineWriter lines(page);
   OpeningLines(settings, encoding, lines);
-
-  const std::vector<std::string> names = view.FieldNames();
   lines.Line({"<tr>"});
   for (const std::string& name : names) lines.Line({"<th>", name, "</th>"});
   lines.Line({"</tr>"});
+}
+
+void TableEndLines(const ModernStyle* modern, PageLines& page) {
+  if (modern != nullptr) {
+    AppendModernTableEnd(page);
+  } else {
+    page.Append("</table>");
+  }
+}
+
+void PageEndLines(const ModernStyle* modern, PageLines& page) {
+  if (modern != nullptr) {
+    AppendModernPageEnd(page);
+  } else {
+    page.Append("</BODY>");
+    page.Append("</HTML>");
+  }
+}
+
+}  // namespace
+
+PageFrame ComposeFrame(const PageSettings& settings, const std::vector<std::string>& names,
+                       PageEncoding encoding, const ModernStyle* modern) {
+  PageLines head, table_end, page_end;
+  HeadLines(settings, names, encoding, modern, head);
+  TableEndLines(modern, table_end);
+  PageEndLines(modern, page_end);
+  return {head.bytes(), table_end.bytes(), page_end.bytes()};
+}
+
+void ComposePage(const PageSettings& settings, TableView& view, PageLines& page, PageEncoding encoding,
+                 const ModernStyle* modern) {
+  LineWriter lines(page);
+  const std::vector<std::string> names = view.FieldNames();
+  HeadLines(settings, names, encoding, modern, page);
 
   std::string& block = lines.block();
   const std::optional<std::size_t> expected = lines.streams() ? std::nullopt : view.RecordCountHint();
@@ -111,9 +149,8 @@ void ComposePage(const PageSettings& settings, TableView& view, PageLines& page,
     lines.LineEnded();
   }
 
-  lines.Line({"</table>"});
-  lines.Line({"</BODY>"});
-  lines.Line({"</HTML>"});
+  TableEndLines(modern, page);
+  PageEndLines(modern, page);
   lines.Flush();
 }
 

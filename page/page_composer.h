@@ -81,6 +81,13 @@ class PageLines {
   std::size_t chunk_size_ = 0;
 };
 
+// What the HTML5 page of `--style modern` needs beyond the settings; a page
+// without one is the HTML 4.0 page, byte for byte.
+struct ModernStyle {
+  std::string caption;              // the table's name, ready for the page
+  std::vector<bool> right_aligned;  // by field: numbers, money, dates and times
+};
+
 // A page held whole, in Windows-1251.
 PageLines ComposePage(const PageSettings& settings, TableView& view);
 
@@ -88,7 +95,19 @@ PageLines ComposePage(const PageSettings& settings, TableView& view);
 // with a sink has reached it whole when this returns. Its content-type line
 // declares `encoding`.
 void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines,
-                 PageEncoding encoding = PageEncoding::kWindows1251);
+                 PageEncoding encoding = PageEncoding::kWindows1251, const ModernStyle* modern = nullptr);
+
+// The bytes the composer writes around a page's record rows: its head up to
+// and with the header row, the lines that close the table, and the page's
+// last lines. A line after the table (the links between split pages) goes
+// between the latter two.
+struct PageFrame {
+  std::string head;
+  std::string table_end;
+  std::string page_end;
+};
+PageFrame ComposeFrame(const PageSettings& settings, const std::vector<std::string>& names,
+                       PageEncoding encoding, const ModernStyle* modern);
 
 // Writes the page file at `path` (file system encoding), replacing an existing
 // file whole. Throws base::EFCreateError or base::EWriteError; on either the
