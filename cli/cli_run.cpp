@@ -27,9 +27,9 @@
 #include "cli/terminal_size.h"
 #include "cli/terminal_text.h"
 #include "page/generate_command.h"
-#include "table/table_kind.h"
 #include "platform/page_file/page_file_common.h"
 #include "platform/process_regional_settings.h"
+#include "table/table_kind.h"
 
 #ifndef LUMTABRA_VERSION
 #define LUMTABRA_VERSION "0"
@@ -307,7 +307,11 @@ class CliRun {
         case engine::TableKind::kText: row.kind = "text"; break;
       }
     }
-    IndexLook look{.edits = args_.edits, .encoding = args_.encoding, .escape = args_.escape, .modern = args_.modern};
+    IndexLook look;
+    look.edits = args_.edits;
+    look.encoding = args_.encoding;
+    look.escape = args_.escape;
+    look.modern = args_.modern;
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(args_.folder, ec).lexically_normal();
     if (!folder.has_filename()) folder = folder.parent_path();

@@ -11,7 +11,9 @@ class IndexView : public page::TableView {
  public:
   IndexView(const std::vector<IndexRow>& rows, const IndexLook& look) : rows_(rows), look_(look) {}
 
-  std::vector<std::string> FieldNames() override { return {"Table", "Records", "Fields", "Kind", "Code page"}; }
+  std::vector<std::string> FieldNames() override {
+    return {"Table", "Records", "Fields", "Kind", "Code page"};
+  }
   bool NextRecord() override { return ++at_ <= rows_.size(); }
   void AppendText(std::size_t field, std::string& out) override {
     const IndexRow& row = rows_[at_ - 1];
@@ -40,7 +42,9 @@ class IndexView : public page::TableView {
 
  private:
   bool Utf8() const { return look_.encoding == page::PageEncoding::kUtf8; }
-  std::string FromFileSystem(const std::string& text) const { return Utf8() ? text : base::Utf8ToCp1251(text); }
+  std::string FromFileSystem(const std::string& text) const {
+    return Utf8() ? text : base::Utf8ToCp1251(text);
+  }
   std::string FromCp1251(const std::string& text) const { return Utf8() ? base::Cp1251ToUtf8(text) : text; }
   void Text(const std::string& text, std::string& out) const {
     if (look_.escape) {
@@ -60,7 +64,8 @@ class IndexView : public page::TableView {
 page::PageLines ComposeSiteIndex(const std::vector<IndexRow>& rows, const IndexLook& look) {
   IndexView view(rows, look);
   page::ModernStyle modern;
-  const std::string caption = look.encoding == page::PageEncoding::kUtf8 ? look.caption : base::Utf8ToCp1251(look.caption);
+  const std::string caption =
+      look.encoding == page::PageEncoding::kUtf8 ? look.caption : base::Utf8ToCp1251(look.caption);
   page::display::AppendEscaped(caption, modern.caption);
   modern.right_aligned = {false, true, true, false, true};
   page::PageLines lines;

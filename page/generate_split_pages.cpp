@@ -125,9 +125,9 @@ class SplitStream : public PageStream {
     const std::string& tail = plan_.frame.page_end;
     const std::size_t line_end = bytes.size() - tail.size();
     const std::size_t line_start = bytes.rfind("\r\n", line_end - 2) + 2;
-    bytes.replace(line_start, line_end - line_start,
-                  PagesLine(plan_.first_path, number, pages, plan_.rows_per_page, records_, plan_.modern) +
-                      "\r\n");
+    bytes.replace(
+        line_start, line_end - line_start,
+        PagesLine(plan_.first_path, number, pages, plan_.rows_per_page, records_, plan_.modern) + "\r\n");
     const std::unique_ptr<PageStream> stream = plan_.open(path);
     stream->Write(bytes);
     stream->Commit();
@@ -145,25 +145,27 @@ class SplitStream : public PageStream {
   std::size_t early_high_ = 0;
 };
 
-void Link(std::string& line, const char* word, const std::string& first_path, std::size_t target,
-          bool here) {
+void Link(std::string& line, const char* word, const std::string& first_path, std::size_t target, bool here) {
   if (!line.empty()) line += " ";
   if (here) {
     line += word;
     return;
   }
-  line += "<a href=\"" + UrlEscaped(SplitPagePath(first_path, target).substr(NameStart(first_path))) +
-          "\">" + word + "</a>";
+  line += "<a href=\"" + UrlEscaped(SplitPagePath(first_path, target).substr(NameStart(first_path))) + "\">" +
+          word + "</a>";
 }
 
 }  // namespace
 
-std::unique_ptr<PageStream> SplitPages(SplitPlan plan) { return std::make_unique<SplitStream>(std::move(plan)); }
+std::unique_ptr<PageStream> SplitPages(SplitPlan plan) {
+  return std::make_unique<SplitStream>(std::move(plan));
+}
 
 std::string SplitPagePath(const std::string& first_path, std::size_t number) {
   if (number <= 1) return first_path;
   const std::size_t dot = first_path.find_last_of('.');
-  const std::size_t stem_end = dot == std::string::npos || dot <= NameStart(first_path) ? first_path.size() : dot;
+  const std::size_t stem_end =
+      dot == std::string::npos || dot <= NameStart(first_path) ? first_path.size() : dot;
   return first_path.substr(0, stem_end) + "-" + std::to_string(number) + first_path.substr(stem_end);
 }
 

@@ -23,10 +23,10 @@ struct SplitPlan {
   // right as they are written; when the walk gives another, the pages
   // written before the last get their links line rewritten at the end.
   std::optional<std::size_t> expected_records;
-  PageFrame frame;        // of the one page
-  bool modern = false;    // the links line as the HTML5 page's <nav>
-  std::string first_path; // the first page; the others are NAME-2.html, NAME-3.html, ...
-  PageStreamOpener open;  // opens each page's stream
+  PageFrame frame;         // of the one page
+  bool modern = false;     // the links line as the HTML5 page's <nav>
+  std::string first_path;  // the first page; the others are NAME-2.html, NAME-3.html, ...
+  PageStreamOpener open;   // opens each page's stream
 };
 
 // The stream the one page is written to. Lines of the page's head and
