@@ -69,9 +69,11 @@ void Flush(std::FILE* stream, const char* what = kStandardOutput) {
 
 // A run whose output did not all arrive fails, a full disk or a closed pipe
 // included. A table's own output failing has been reported with the table.
-int Delivered(int code, std::FILE* out, std::FILE* err) {
+// `write_error` is the errno of a write that failed before the flush, whose
+// reason the flush no longer knows.
+int Delivered(int code, std::FILE* out, std::FILE* err, int write_error = 0) {
   const bool flushed = std::fflush(out) == 0;
-  const int error = flushed ? EIO : errno;
+  const int error = flushed ? (write_error != 0 ? write_error : EIO) : errno;
   if (!flushed || std::ferror(out) != 0) {
     if (code == kExitOk) {
       const std::string text = ToTerminal(WriteError(kStandardOutput, error).detail());
@@ -411,14 +413,18 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
                  Shown(e.what(), IsTerminal(err)).c_str());
     return kExitUsage;
   }
+  std::string text;
   switch (run.mode) {
-    case Mode::kHelp: std::fputs(HelpText().c_str(), out); break;
-    case Mode::kVersion: std::fputs("lumtabra-cli " LUMTABRA_VERSION "\n", out); break;
-    case Mode::kCompletion: std::fputs(BashCompletion().c_str(), out); break;
+    case Mode::kHelp: text = HelpText(); break;
+    case Mode::kVersion: text = "lumtabra-cli " LUMTABRA_VERSION "\n"; break;
+    case Mode::kCompletion: text = BashCompletion(); break;
     case Mode::kInfo: return CliRun(run, out, err).Info();
     case Mode::kPages: return CliRun(run, out, err).Pages();
   }
-  return Delivered(kExitOk, out, err);
+  // A text longer than the stream's buffer meets a full disk while it is
+  // written, not when it is flushed.
+  const int write_error = std::fputs(text.c_str(), out) == EOF ? errno : 0;
+  return Delivered(kExitOk, out, err, write_error);
 }
 
 }  // namespace cli
