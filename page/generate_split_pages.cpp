@@ -123,8 +123,16 @@ class SplitStream : public PageStream {
     const std::string path = SplitPagePath(plan_.first_path, number);
     std::string bytes = ReadWhole(path);
     const std::string& tail = plan_.frame.page_end;
+    // Another program may have changed the page meanwhile.
+    const std::string before = plan_.frame.table_end;
+    if (bytes.size() < before.size() + tail.size() + 2 ||
+        bytes.compare(bytes.size() - tail.size(), tail.size(), tail) != 0) {
+      throw base::Exception("The page \"" + base::Utf8ToCp1251(path) + "\" changed while it was written",
+                            {path});
+    }
     const std::size_t line_end = bytes.size() - tail.size();
-    const std::size_t line_start = bytes.rfind("\r\n", line_end - 2) + 2;
+    // The CR LF before the line's own.
+    const std::size_t line_start = bytes.rfind("\r\n", line_end - 3) + 2;
     bytes.replace(
         line_start, line_end - line_start,
         PagesLine(plan_.first_path, number, pages, plan_.rows_per_page, records_, plan_.modern) + "\r\n");

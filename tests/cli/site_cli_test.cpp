@@ -38,10 +38,10 @@ std::string Output(const std::string& command, int* status = nullptr) {
 // site_check.py's answer, and whether it found the page sound.
 std::string Check(const std::string& what, const std::string& path, bool* sound = nullptr) {
   int status = -1;
-  const std::string out = Output("/usr/bin/python3 " + Quote(std::string(LUMTABRA_SOURCE_DIR) +
-                                                                 "/tests/cli/site_check.py") +
-                                     " " + what + " " + Quote(path) + " 2>&1",
-                                 &status);
+  const std::string out =
+      Output("/usr/bin/python3 " + Quote(std::string(LUMTABRA_SOURCE_DIR) + "/tests/cli/site_check.py") +
+                 " " + what + " " + Quote(path) + " 2>&1",
+             &status);
   if (sound != nullptr) *sound = status == 0;
   return out;
 }
@@ -125,19 +125,16 @@ TEST_F(SiteCli, AFolderGivesEveryPageAndAnIndexWhoseLinksLeadToThem) {
   const Result r = Cli({"DATA/", "-o", "site/"});
   EXPECT_EQ(r.status, 1) << "a damaged table fails the run";
   EXPECT_NE(r.err.find("BROKEN.DB: Corrupt table/index header."), std::string::npos) << r.err;
-  EXPECT_EQ(Tree("site"), (std::set<std::string>{"index.html", "CUSTOMER.html", "prices.html",
-                                                  "sub dir/Stations & #1.html", "sub dir/memotest.html",
-                                                  "zz/employees.html"}));
+  EXPECT_EQ(Tree("site"),
+            (std::set<std::string>{"index.html", "CUSTOMER.html", "prices.html", "sub dir/Stations & #1.html",
+                                   "sub dir/memotest.html", "zz/employees.html"}));
   bool sound = false;
   const std::vector<std::string> rows = Lines(Check("index", dir.Path("site"), &sound));
   ASSERT_TRUE(sound) << rows.front();
   // Path order; the failed table gives its message instead of a link.
-  const std::vector<std::string> tables = {"BROKEN.DB",
-                                           "CUSTOMER.DB",
-                                           "prices.txt",
-                                           "sub dir/Stations & #1.DBF",
-                                           "sub dir/memotest.dbf",
-                                           "zz/employees.dbf"};
+  const std::vector<std::string> tables = {
+      "BROKEN.DB",       "CUSTOMER.DB", "prices.txt", "sub dir/Stations & #1.DBF", "sub dir/memotest.dbf",
+      "zz/employees.dbf"};
   ASSERT_EQ(rows.size(), tables.size()) << Check("index", dir.Path("site"));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::vector<std::string> cells = Split(rows[i], '\t');
@@ -157,9 +154,11 @@ TEST_F(SiteCli, AFolderGivesEveryPageAndAnIndexWhoseLinksLeadToThem) {
     const Result info = Cli({"--info", "DATA/" + tables[i]});
     EXPECT_NE(info.out.find("records: " + cells[2] + "\n"), std::string::npos) << info.out;
     EXPECT_EQ(std::to_string(Lines(info.out.substr(0, info.out.find("indexes:"))).size() - 2), cells[3]);
-    EXPECT_EQ(cells[4], tables[i].find(".DB") != std::string::npos && tables[i].find(".DBF") == std::string::npos
-                            ? "Paradox"
-                            : tables[i].find(".txt") != std::string::npos ? "text" : "dBASE");
+    EXPECT_EQ(cells[4],
+              tables[i].find(".DB") != std::string::npos && tables[i].find(".DBF") == std::string::npos
+                  ? "Paradox"
+              : tables[i].find(".txt") != std::string::npos ? "text"
+                                                            : "dBASE");
     // The same page as the table written alone.
     const Result alone = Cli({"DATA/" + tables[i], "-o", "-"});
     EXPECT_EQ(ReadFile(dir.Path("site/" + page)), alone.out);
@@ -191,8 +190,8 @@ TEST_F(SiteCli, SplitPagesTogetherHoldExactlyTheRowsOfTheOnePage) {
       one_args.insert(one_args.end(), style.begin(), style.end());
       ASSERT_EQ(Cli(one_args).status, 0);
       const Parts one = PartsOf(dir.Read("one.html"));
-      for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{7}, t.records, t.records + 1,
-                                  std::size_t{1000}}) {
+      for (const std::size_t n :
+           {std::size_t{1}, std::size_t{2}, std::size_t{7}, t.records, t.records + 1, std::size_t{1000}}) {
         SCOPED_TRACE(t.table + (modern ? " modern" : "") + ", N = " + std::to_string(n));
         const std::string out =
             "split" + std::to_string(t.records) + "-" + std::to_string(n) + (modern ? "m" : "") + "/p.html";
@@ -245,19 +244,20 @@ TEST_F(SiteCli, TheModernPageIsSoundHtml5WithTheSettingsInItsSheet) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Check("modern", dir.Path("m.html")), "ok\n");
   const std::string page = dir.Read("m.html");
-  for (const char* wanted : {"<meta charset=\"utf-8\">\r\n", "<html lang=\"ru\">\r\n",
-                             "<caption>CUSTOMER</caption>\r\n", "<th scope=\"col\">CustNo</th>\r\n",
-                             "table{width:80%;margin-left:auto;margin-right:auto;}\r\n",
-                             "th,td{border-width:2px;}\r\n", "url(\"a\\22 b.png\")",
-                             "td:nth-child(1),th:nth-child(1),td:nth-child(10),th:nth-child(10){text-align:right}"})
+  for (const char* wanted :
+       {"<meta charset=\"utf-8\">\r\n", "<html lang=\"ru\">\r\n", "<caption>CUSTOMER</caption>\r\n",
+        "<th scope=\"col\">CustNo</th>\r\n", "table{width:80%;margin-left:auto;margin-right:auto;}\r\n",
+        "th,td{border-width:2px;}\r\n", "url(\"a\\22 b.png\")",
+        "td:nth-child(1),th:nth-child(1),td:nth-child(10),th:nth-child(10){text-align:right}"})
     EXPECT_NE(page.find(wanted), std::string::npos) << wanted;
-  EXPECT_EQ(page.find("<script>"), std::string::npos) << "a setting that is no CSS value stays out of the sheet";
+  EXPECT_EQ(page.find("<script>"), std::string::npos)
+      << "a setting that is no CSS value stays out of the sheet";
   // The rows are those of the HTML 4.0 page.
   ASSERT_EQ(Cli({"DATA/CUSTOMER.DB", "-o", "c.html"}).status, 0);
   EXPECT_EQ(PartsOf(page).rows, PartsOf(dir.Read("c.html")).rows);
   // --encoding still decides; the index page of a modern run is HTML5 too.
-  ASSERT_EQ(Cli({"DATA/CUSTOMER.DB", "-o", "w.html", "--style", "modern", "--encoding", "windows-1251"}).status,
-            0);
+  ASSERT_EQ(
+      Cli({"DATA/CUSTOMER.DB", "-o", "w.html", "--style", "modern", "--encoding", "windows-1251"}).status, 0);
   EXPECT_NE(dir.Read("w.html").find("<meta charset=\"windows-1251\">"), std::string::npos);
   Cli({"DATA", "-o", "ms/", "--style", "modern"});
   EXPECT_EQ(Check("modern", dir.Path("ms/index.html")), "ok\n");
