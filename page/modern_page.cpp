@@ -6,21 +6,23 @@ namespace page {
 namespace {
 
 // Readable type, a header that stays in view, alternating rows, and cells
-// that wrap instead of pushing the page wider than a phone's screen.
+// that wrap anywhere rather than push the page wider than the screen (the
+// field names too, on a narrow one).
 constexpr std::string_view kSheet[] = {
     ":root{color-scheme:light}",
     "body{margin:0;padding:1rem 1.25rem;font:16px/1.5 system-ui,-apple-system,\"Segoe UI\",Roboto,"
     "\"Noto Sans\",\"DejaVu Sans\",sans-serif;color:#1f2328;background:#fff}",
     "h1{font-size:1.5rem;font-weight:600;margin:0 0 .75rem}",
-    "table{border-collapse:collapse;width:100%;max-width:100%}",
+    "table{border-collapse:collapse;max-width:100%}",
     "caption{caption-side:top;text-align:left;font-weight:600;color:#57606a;padding:0 0 .4rem}",
-    "th,td{padding:.35rem .6rem;border:1px solid #d0d7de;text-align:left;vertical-align:top;"
-    "overflow-wrap:anywhere}",
+    "th,td{padding:.35rem .6rem;border:1px solid #d0d7de;text-align:left;vertical-align:top}",
+    "td{overflow-wrap:anywhere}",
     "thead th{position:sticky;top:0;z-index:1;background:#24425c;color:#fff;font-weight:600}",
     "tbody tr:nth-child(even){background:#f3f6f9}",
     "tbody tr:hover{background:#e3ecf5}",
     "nav{margin:1rem 0;color:#57606a}",
     "nav a{margin-right:.75rem}",
+    "@media (max-width:900px){th{overflow-wrap:anywhere}}",
     "@media (max-width:600px){body{padding:.5rem;font-size:14px}th,td{padding:.25rem .35rem}}",
 };
 
@@ -78,7 +80,7 @@ void AlignmentRule(const std::vector<bool>& right_aligned, PageLines& lines) {
     if (!selectors.empty()) selectors += ",";
     selectors += "td:nth-child(" + n + "),th:nth-child(" + n + ")";
   }
-  if (!selectors.empty()) Rule(selectors, "text-align:right", lines);
+  if (!selectors.empty()) Rule(selectors, "text-align:right;font-variant-numeric:tabular-nums", lines);
 }
 
 }  // namespace
