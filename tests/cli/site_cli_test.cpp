@@ -248,7 +248,8 @@ TEST_F(SiteCli, TheModernPageIsSoundHtml5WithTheSettingsInItsSheet) {
        {"<meta charset=\"utf-8\">\r\n", "<html lang=\"ru\">\r\n", "<caption>CUSTOMER</caption>\r\n",
         "<th scope=\"col\">CustNo</th>\r\n", "table{width:80%;margin-left:auto;margin-right:auto;}\r\n",
         "th,td{border-width:2px;}\r\n", "url(\"a\\22 b.png\")",
-        "td:nth-child(1),th:nth-child(1),td:nth-child(10),th:nth-child(10){text-align:right;font-variant-numeric:tabular-nums}"})
+        "td:nth-child(1),th:nth-child(1),td:nth-child(10),th:nth-child(10){text-align:right;font-variant-"
+        "numeric:tabular-nums}"})
     EXPECT_NE(page.find(wanted), std::string::npos) << wanted;
   EXPECT_EQ(page.find("<script>"), std::string::npos)
       << "a setting that is no CSS value stays out of the sheet";
