@@ -5,9 +5,10 @@
 namespace page {
 namespace {
 
-// Readable type, a header that stays in view, alternating rows, and cells
-// that wrap anywhere rather than push the page wider than the screen (the
-// field names too, on a narrow one).
+// Readable type, a header that stays in view, alternating rows, and on a
+// phone cells that wrap anywhere rather than push the page wider than the
+// screen (elsewhere a word breaks only when it alone is wider than its
+// column, so short numbers and dates stay whole).
 constexpr std::string_view kSheet[] = {
     ":root{color-scheme:light}",
     "body{margin:0;padding:1rem 1.25rem;font:16px/1.5 system-ui,-apple-system,\"Segoe UI\",Roboto,"
@@ -16,14 +17,13 @@ constexpr std::string_view kSheet[] = {
     "table{border-collapse:collapse;max-width:100%}",
     "caption{caption-side:top;text-align:left;font-weight:600;color:#57606a;padding:0 0 .4rem}",
     "th,td{padding:.35rem .6rem;border:1px solid #d0d7de;text-align:left;vertical-align:top}",
-    "td{overflow-wrap:anywhere}",
+    "td{overflow-wrap:break-word}",
     "thead th{position:sticky;top:0;z-index:1;background:#24425c;color:#fff;font-weight:600}",
     "tbody tr:nth-child(even){background:#f3f6f9}",
     "tbody tr:hover{background:#e3ecf5}",
-    "nav{margin:1rem 0;color:#57606a}",
-    "nav a{margin-right:.75rem}",
-    "@media (max-width:900px){th{overflow-wrap:anywhere}}",
-    "@media (max-width:600px){body{padding:.5rem;font-size:14px}th,td{padding:.25rem .35rem}}",
+    "nav{margin:1rem 0;color:#57606a;word-spacing:.3rem}",
+    "@media (max-width:700px){body{padding:.5rem;font-size:14px}th,td{padding:.25rem .35rem;"
+    "overflow-wrap:anywhere}}",
 };
 
 bool CssChar(char c) {
