@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -228,7 +229,29 @@ class CliRun {
                                       {output});
       }
     }
+    if (args_.rows_per_page > 0) RefuseLaterPages(refusals);
     return refusals;
+  }
+
+  // With split pages, a table whose page is named as a later page of another
+  // table's (a-2.db beside a.db) would write over it, or that page over its
+  // own, whichever came last.
+  void RefuseLaterPages(std::vector<std::optional<base::Exception>>& refusals) const {
+    std::map<std::string, std::size_t> firsts;
+    for (std::size_t i = 0; i < args_.tables.size(); ++i) firsts.emplace(SamePathKey(args_.outputs[i]), i);
+    for (std::size_t i = 0; i < args_.tables.size(); ++i) {
+      const std::string& output = args_.outputs[i];
+      const std::size_t dot = output.find_last_of('.');
+      const std::size_t dash = output.find_last_of('-', dot);
+      if (refusals[i] || dot == std::string::npos || dash == std::string::npos || dash + 1 >= dot) continue;
+      const std::string number = output.substr(dash + 1, dot - dash - 1);
+      if (number.find_first_not_of("0123456789") != std::string::npos || number[0] == '0') continue;
+      const auto first = firsts.find(SamePathKey(output.substr(0, dash) + output.substr(dot)));
+      if (first == firsts.end() || first->second == i) continue;
+      refusals[i] = base::Exception("The page " + base::Utf8ToCp1251(output) + " may be a later page of " +
+                                        base::Utf8ToCp1251(args_.tables[first->second]),
+                                    {output});
+    }
   }
 
   // How every table of the run is opened: for the page's encoding, in the

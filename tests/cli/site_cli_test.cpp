@@ -237,6 +237,17 @@ TEST_F(SiteCli, SplitPagesTogetherHoldExactlyTheRowsOfTheOnePage) {
   }
 }
 
+TEST_F(SiteCli, APageNamedAsAnotherTablesLaterPageIsRefused) {
+  Copy(dir.Path("DATA/CUSTOMER.DB"), "DATA/CUSTOMER-2.DB");
+  const Result r = Cli({"DATA", "-o", "site/", "--rows-per-page", "7"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("DATA/CUSTOMER-2.DB: The page site/CUSTOMER-2.html may be a later page of "
+                       "DATA/CUSTOMER.DB."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(dir.Read("site/CUSTOMER-2.html").find("records 8-14 of 20"), std::string::npos);
+}
+
 TEST_F(SiteCli, TheModernPageIsSoundHtml5WithTheSettingsInItsSheet) {
   const Result r = Cli({"DATA/CUSTOMER.DB", "-o", "m.html", "--style", "modern", "--width", "80%", "--border",
                         "2", "--align", "center", "--page-background", "a\"b.png", "--page-color",
