@@ -1,7 +1,9 @@
 // A folder of real tables through lumtabra-cli: the site it gives (the tree,
 // the index page read by an HTML5 parser, every link followed), big tables
 // cut into linked pages whose rows together are those of the one page, and
-// the HTML5 page of --style modern. Skipped without the corpus or html5lib.
+// the HTML5 page of --style modern, parsed and looked at in Chromium at a
+// phone's width. Skipped without the corpus or html5lib (Chromium's test
+// without Chromium).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -273,6 +275,57 @@ TEST_F(SiteCli, TheModernPageIsSoundHtml5WithTheSettingsInItsSheet) {
   EXPECT_NE(dir.Read("w.html").find("<meta charset=\"windows-1251\">"), std::string::npos);
   Cli({"DATA", "-o", "ms/", "--style", "modern"});
   EXPECT_EQ(Check("modern", dir.Path("ms/index.html")), "ok\n");
+}
+
+// What Chromium makes of a page in a frame `width` pixels wide scrolled down
+// 400 pixels: "scroll=W client=C scrolled=S top=T", the page's width against
+// the frame's and where its first header cell then stands.
+std::string Chromium(const ScratchDir& dir, const std::string& page, int width) {
+  dir.Write("probe.html",
+            "<!DOCTYPE html><html><body><iframe id=\"f\" src=\"" + page +
+                "\" style=\"width:" + std::to_string(width) +
+                "px;height:500px;border:0\"></iframe><pre id=\"out\">waiting</pre><script>\n"
+                "document.getElementById('f').onload = function () {\n"
+                "  var w = this.contentWindow, d = this.contentDocument.documentElement;\n"
+                "  w.scrollTo(0, 400);\n"
+                "  var th = this.contentDocument.querySelector('th');\n"
+                "  document.getElementById('out').textContent = 'scroll=' + d.scrollWidth + ' client=' +\n"
+                "    d.clientWidth + ' scrolled=' + Math.round(w.scrollY) + ' top=' +\n"
+                "    Math.round(th.getBoundingClientRect().top);\n"
+                "};\n</script></body></html>\n");
+  const std::string dom = Output(
+      "timeout 60 chromium --headless --no-sandbox --disable-gpu "
+      "--allow-file-access-from-files --virtual-time-budget=3000 --dump-dom " +
+      Quote("file://" + dir.Path("probe.html")) + " 2>/dev/null");
+  const std::size_t at = dom.find("scroll=");
+  return at == std::string::npos ? dom : dom.substr(at, dom.find('<', at) - at);
+}
+
+// A phone's width: the modern page fits it and keeps its header row in view
+// while scrolling, where the HTML 4.0 page does neither.
+TEST_F(SiteCli, InChromiumTheModernPageFitsAPhoneAndKeepsItsHeaderInView) {
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium";
+  ASSERT_EQ(Cli({"DATA/CUSTOMER.DB", "-o", "modern.html", "--style", "modern"}).status, 0);
+  ASSERT_EQ(Cli({"DATA/CUSTOMER.DB", "-o", "classic.html"}).status, 0);
+  struct Seen {
+    int scroll = -1, client = -2, scrolled = -1, top = -1;
+  };
+  const auto seen = [&](const std::string& page) {
+    Seen v;
+    const std::string text = Chromium(dir, page, 390);
+    EXPECT_EQ(std::sscanf(text.c_str(), "scroll=%d client=%d scrolled=%d top=%d", &v.scroll, &v.client,
+                          &v.scrolled, &v.top),
+              4)
+        << text;
+    return v;
+  };
+  const Seen modern = seen("modern.html");
+  EXPECT_EQ(modern.scroll, modern.client) << "no wider than the phone";
+  EXPECT_EQ(modern.scrolled, 400);
+  EXPECT_EQ(modern.top, 0) << "the header row stays at the top";
+  const Seen classic = seen("classic.html");
+  EXPECT_GT(classic.scroll, classic.client);
+  EXPECT_LT(classic.top, 0);
 }
 
 TEST_F(SiteCli, WrongCommandLinesAreUsageErrors) {
