@@ -10,11 +10,11 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "base/cp1251.h"
 #include "base/error_text.h"
 #include "base/exception.h"
+#include "base/worker_pool.h"
 #include "cli/answered_dialog.h"
 #include "cli/batch_view.h"
 #include "cli/completion.h"
@@ -70,11 +70,10 @@ void Flush(std::FILE* stream, const char* what = kStandardOutput) {
 
 // A run whose output did not all arrive fails, a full disk or a closed pipe
 // included. A table's own output failing has been reported with the table.
-// `write_error` is the errno of a write that failed before the flush, whose
-// reason the flush no longer knows.
-int Delivered(int code, std::FILE* out, std::FILE* err, int write_error = 0) {
+// `earlier`: the reason a write before the flush failed with, 0 if none did.
+int Delivered(int code, std::FILE* out, std::FILE* err, int earlier = 0) {
   const bool flushed = std::fflush(out) == 0;
-  const int error = flushed ? (write_error != 0 ? write_error : EIO) : errno;
+  const int error = !flushed ? errno : earlier != 0 ? earlier : EIO;
   if (!flushed || std::ferror(out) != 0) {
     if (code == kExitOk) {
       const std::string text = ToTerminal(WriteError(kStandardOutput, error).detail());
@@ -140,6 +139,19 @@ struct Outcome {
   std::string messages;              // for standard error
 };
 
+// A core of the run's budget, held by a thread that converts a table.
+class HeldCore {
+ public:
+  explicit HeldCore(base::CoreBudget& cores) : cores_(cores), held_(cores.TryTake(1)) {}
+  ~HeldCore() { cores_.Give(held_); }
+  HeldCore(const HeldCore&) = delete;
+  HeldCore& operator=(const HeldCore&) = delete;
+
+ private:
+  base::CoreBudget& cores_;
+  std::size_t held_;
+};
+
 class CliRun {
  public:
   CliRun(const RunArgs& args, std::FILE* out, std::FILE* err)
@@ -150,7 +162,8 @@ class CliRun {
         err_terminal_(IsTerminal(err)),
         outcomes_(args.tables.size()),
         rows_(args.tables.size()),
-        regional_(args.encoding) {}
+        regional_(args.encoding),
+        cores_(std::max(base::ProcessorCores(), args.jobs)) {}
 
   int Pages() {
     const std::size_t threads = Threads();
@@ -202,7 +215,7 @@ class CliRun {
  private:
   std::size_t Threads() const {
     std::size_t n = args_.jobs;
-    if (n == 0) n = std::max(1u, std::thread::hardware_concurrency());
+    if (n == 0) n = base::ProcessorCores();
     return std::min({n, args_.tables.size(), JobsTheOpenFileLimitAllows()});
   }
 
@@ -273,6 +286,8 @@ class CliRun {
       const std::string parent = std::filesystem::path(args_.outputs[i]).parent_path().string();
       if (std::optional<base::Exception> no_folder = MakeFolder(parent)) throw *no_folder;
     }
+    // The tables converted at once and their pages' workers share the cores.
+    const HeldCore core(cores_);
     table::TTable table("Table1");
     table.SetOpenOptions(OpenOptions());
     AnsweredDialog open_dialog;
@@ -284,6 +299,8 @@ class CliRun {
                                 .escape = args_.escape,
                                 .rows_per_page = args_.rows_per_page,
                                 .modern = args_.modern};
+    options.threads.most = args_.threads != 0 ? args_.threads : base::ProcessorCores();
+    options.threads.cores = &cores_;
     if (walk != nullptr) {
       options.wrap = [&](page::TableView& view) { return std::make_unique<BatchView>(view, walk); };
     }
@@ -422,6 +439,7 @@ class CliRun {
   std::vector<Outcome> outcomes_;
   std::vector<IndexRow> rows_;  // a folder run's index page, by table
   SharedRegional regional_;
+  base::CoreBudget cores_;
   bool failed_ = false;
 };
 
@@ -436,18 +454,20 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
                  Shown(e.what(), IsTerminal(err)).c_str());
     return kExitUsage;
   }
-  std::string text;
+  // A text longer than the stream's buffer meets a full disk in fputs, whose
+  // reason the flush after it no longer knows.
+  int error = 0;
+  const auto put = [&](const std::string& text) {
+    if (std::fputs(text.c_str(), out) == EOF) error = errno;
+  };
   switch (run.mode) {
-    case Mode::kHelp: text = HelpText(); break;
-    case Mode::kVersion: text = "lumtabra-cli " LUMTABRA_VERSION "\n"; break;
-    case Mode::kCompletion: text = BashCompletion(); break;
+    case Mode::kHelp: put(HelpText()); break;
+    case Mode::kVersion: put("lumtabra-cli " LUMTABRA_VERSION "\n"); break;
+    case Mode::kCompletion: put(BashCompletion()); break;
     case Mode::kInfo: return CliRun(run, out, err).Info();
     case Mode::kPages: return CliRun(run, out, err).Pages();
   }
-  // A text longer than the stream's buffer meets a full disk while it is
-  // written, not when it is flushed.
-  const int write_error = std::fputs(text.c_str(), out) == EOF ? errno : 0;
-  return Delivered(kExitOk, out, err, write_error);
+  return Delivered(kExitOk, out, err, error);
 }
 
 }  // namespace cli

@@ -69,8 +69,10 @@ page::PageLines ComposeSiteIndex(const std::vector<IndexRow>& rows, const IndexL
   page::display::AppendEscaped(caption, modern.caption);
   modern.right_aligned = {false, true, true, false, true};
   page::PageLines lines;
-  page::ComposePage(page::SettingsFromEdits(look.edits), view, lines, look.encoding,
-                    look.modern ? &modern : nullptr);
+  page::ComposeOptions options;
+  options.encoding = look.encoding;
+  options.modern = look.modern ? &modern : nullptr;
+  page::ComposePage(page::SettingsFromEdits(look.edits), view, lines, options);
   return lines;
 }
 

@@ -1,9 +1,53 @@
 #include "page/generate_table_view.h"
 
+#include <algorithm>
+
 #include "page/display_html.h"
 #include "page/display_text.h"
 
 namespace page {
+namespace {
+
+// One run's records, shown by the page's rules.
+class RunView : public TableView {
+ public:
+  RunView(table::RecordRun run, const std::vector<const table::TField*>& fields,
+          const DisplaySettings& settings)
+      : run_(std::move(run)), fields_(fields), settings_(settings) {}
+
+  std::vector<std::string> FieldNames() override { return {}; }
+  bool NextRecord() override { return run_.Next(); }
+  void AppendText(std::size_t field, std::string& out) override {
+    const table::TField& f = *fields_[field];
+    AppendFieldText(
+        f, [&] { return run_.value(f); }, settings_, out);
+  }
+  std::size_t Position() const override { return run_.Position(); }
+
+ private:
+  table::RecordRun run_;
+  const std::vector<const table::TField*>& fields_;
+  const DisplaySettings& settings_;
+};
+
+// A wrapped view that holds the view it wraps.
+class Holding : public TableView {
+ public:
+  Holding(std::unique_ptr<TableView> inner, const WrappedRuns::Wrap& wrap)
+      : inner_(std::move(inner)), outer_(wrap(*inner_)) {}
+
+  std::vector<std::string> FieldNames() override { return outer_->FieldNames(); }
+  bool NextRecord() override { return outer_->NextRecord(); }
+  void AppendText(std::size_t field, std::string& out) override { outer_->AppendText(field, out); }
+  std::optional<std::size_t> RecordCountHint() override { return outer_->RecordCountHint(); }
+  std::size_t Position() const override { return outer_->Position(); }
+
+ private:
+  std::unique_ptr<TableView> inner_;
+  std::unique_ptr<TableView> outer_;
+};
+
+}  // namespace
 
 std::vector<std::string> OpenTableView::FieldNames() {
   std::vector<std::string> names;
@@ -43,6 +87,47 @@ std::optional<std::size_t> OpenTableView::RecordCountHint() {
   } catch (const base::Exception&) {
   }
   return std::nullopt;
+}
+
+std::size_t OpenTableRuns::Start() {
+  // Where one walk would fetch its first record, and with its errors; the
+  // runs then read from the first record on.
+  if (!view_.started_) {
+    view_.started_ = true;
+    if (!view_.table_.AtFetchedFirst()) view_.table_.First();
+    // A view that goes on walking alone starts on the record fetched.
+    view_.started_ = false;
+  }
+  return view_.table_.Positions();
+}
+
+std::size_t OpenTableRuns::BytesPerPlace() const {
+  // A row's lines, and each cell's about as long as its field's stored size.
+  std::size_t bytes = 13;
+  for (const table::TField* f : view_.fields_) bytes += 11 + static_cast<std::size_t>(std::max(f->Size(), 6));
+  return bytes;
+}
+
+std::unique_ptr<TableView> OpenTableRuns::Open(std::size_t begin, std::size_t end) const {
+  return std::make_unique<RunView>(view_.table_.Run(begin, end), view_.fields_, view_.settings_);
+}
+
+void OpenTableRuns::Ended(const std::exception_ptr& error) {
+  if (!error) {
+    view_.table_.EndWalk(std::nullopt);
+    return;
+  }
+  try {
+    std::rethrow_exception(error);
+  } catch (const table::EDBEngineError& e) {
+    view_.table_.EndWalk(e);
+  } catch (...) {
+    view_.table_.EndWalk(std::nullopt);
+  }
+}
+
+std::unique_ptr<TableView> WrappedRuns::Open(std::size_t begin, std::size_t end) const {
+  return std::make_unique<Holding>(inner_.Open(begin, end), wrap_);
 }
 
 }  // namespace page

@@ -1,7 +1,9 @@
 // The table view over the open table: the field names, then each record's
-// display texts, read forward once while the page is composed.
+// display texts, read forward once while the page is composed; and the same
+// records as runs of places, read on several threads at once.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "page/display_settings.h"
@@ -26,12 +28,51 @@ class OpenTableView : public TableView {
   std::optional<std::size_t> RecordCountHint() override;
 
  private:
+  friend class OpenTableRuns;
+
   table::TTable& table_;
   // Prepared once for the page's many cells.
   DisplaySettings settings_;
   // The fields by position, taken once: a cell must not look them up again.
   std::vector<const table::TField*> fields_;
   bool started_ = false;
+};
+
+// The records of an OpenTableView as runs: each run reads its own records of
+// the table, with the view's fields and display settings, which the runs
+// share and only read.
+class OpenTableRuns : public RecordRuns {
+ public:
+  explicit OpenTableRuns(OpenTableView& view) : view_(view) {}
+
+  // The view's first fetch, then the places of the table's walk.
+  std::size_t Start() override;
+  std::size_t BytesPerPlace() const override;
+  std::unique_ptr<TableView> Open(std::size_t begin, std::size_t end) const override;
+  void Passed(std::size_t position) override { view_.table_.ReleaseBefore(position); }
+  // Leaves the table as one walk would have: after its last record, or on
+  // the record that could not be read.
+  void Ended(const std::exception_ptr& error) override;
+
+ private:
+  OpenTableView& view_;
+};
+
+// Runs whose views are each wrapped, as the page's whole view is.
+class WrappedRuns : public RecordRuns {
+ public:
+  using Wrap = std::function<std::unique_ptr<TableView>(TableView& view)>;
+  WrappedRuns(RecordRuns& inner, Wrap wrap) : inner_(inner), wrap_(std::move(wrap)) {}
+
+  std::size_t Start() override { return inner_.Start(); }
+  std::size_t BytesPerPlace() const override { return inner_.BytesPerPlace(); }
+  std::unique_ptr<TableView> Open(std::size_t begin, std::size_t end) const override;
+  void Passed(std::size_t position) override { inner_.Passed(position); }
+  void Ended(const std::exception_ptr& error) override { inner_.Ended(error); }
+
+ private:
+  RecordRuns& inner_;
+  Wrap wrap_;
 };
 
 }  // namespace page
