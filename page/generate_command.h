@@ -77,6 +77,10 @@ struct StreamOptions {
   PageEncoding encoding = PageEncoding::kWindows1251;
   // The field names and cells are escaped (display_html.h).
   bool escape = false;
+  // Pages of this many records each, linked (generate_split_pages.h); 0: one page.
+  std::size_t rows_per_page = 0;
+  // The HTML5 page with its style sheet (modern_page.h) instead of the HTML 4.0 one.
+  bool modern = false;
   PageThreads threads = {};
 };
 
