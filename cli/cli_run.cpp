@@ -234,6 +234,7 @@ class CliRun {
   void OnePage(std::size_t i, bool parallel, WalkProgress* walk) {
     table::TTable table("Table1");
     table.SetOpenOptions(OpenOptions());
+    table.SetIndexName(args_.index_name);
     AnsweredDialog open_dialog;
     AnsweredDialog save_dialog;
     open_dialog.Answer(args_.tables[i]);

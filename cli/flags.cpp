@@ -114,6 +114,29 @@ It takes one
 and no
 .BR \-\-sort ,
 in a settings file either: the file gives the order.)"},
+    {"index", 0, "NAME", FlagAction::kIndex, 0,
+     "write the records in the order of the index NAME, as --info lists it (letter case ignored; "
+     "\"(primary)\" for a Paradox table's primary index); without --sort",
+     R"(Write the records in the order of the index called
+.I NAME
+as
+.B \-\-info
+lists the table's indexes, letter case ignored: any tag of a dBASE
+.B .mdx
+or FoxPro
+.B .cdx
+file (descending, expression and FOR tags included), a Paradox secondary
+index, or
+.B (primary)
+for a Paradox table's primary index, and the file
+.B \-\-index\-file
+names by its file name.
+A tag with a FOR condition gives only the records it holds (a warning says
+so); a table without an index of that name fails, its message listing the
+names it has.
+It takes no
+.BR \-\-sort ,
+in a settings file either.)"},
     {"encoding", 0, "NAME", FlagAction::kEncoding, 0,
      "the page's encoding: windows-1251 (the default) or utf-8, which the page then declares",
      R"(The page's encoding:
@@ -376,6 +399,10 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
       case FlagAction::kEscape: run.escape = true; break;
       case FlagAction::kCodePage: run.code_page = CodePageOption(value); break;
       case FlagAction::kMemo: run.memo = true; break;
+      case FlagAction::kIndex:
+        if (value.empty()) throw UsageError("option '--index' needs a NAME, not an empty one");
+        run.index_name = from_terminal(value, run.encoding);
+        break;
       case FlagAction::kSettings: settings_file = value; break;
       case FlagAction::kPasswordFile:
       case FlagAction::kIndexFile:
@@ -412,6 +439,10 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
           "'--index-file' gives the order, so '--sort' (or 'sort' in a settings file) has no place "
           "beside it");
     }
+  }
+  if (!run.index_name.empty() && !run.edits[page::kSortEdit].empty()) {
+    throw UsageError(
+        "'--index' gives the order, so '--sort' (or 'sort' in a settings file) has no place beside it");
   }
   if (password_file) run.password = ReadPasswordFile(*password_file);
   if (info) {

@@ -30,6 +30,7 @@ enum class FlagAction {
   kSettings,
   kPasswordFile,
   kIndexFile,
+  kIndex,
   kCompletion,
 };
 
@@ -93,6 +94,9 @@ struct RunArgs {
   // orders the one dBASE table (empty for none).
   std::shared_ptr<const base::Password> password;
   std::string index_file;
+  // The index the records go in the order of, by the name --info lists, in
+  // `encoding`; empty for none.
+  std::string index_name;
 };
 
 // Converts a text from the terminal's encoding into `encoding`.

@@ -96,6 +96,7 @@ IndexDescription Describe(const TagInfo& tag, const TableData& t) {
   d.name = t.converter.Convert(tag.raw_name);
   d.options.unique = tag.unique;
   d.options.descending = tag.descending;
+  d.options.filtered = tag.filtered;
   std::string_view key = tag.raw_key;
   if (const auto arrow = key.find("->"); arrow != std::string_view::npos) key = key.substr(arrow + 2);
   while (!key.empty() && key.front() == ' ') key.remove_prefix(1);
