@@ -125,6 +125,14 @@ std::optional<base::Exception> MakeFolder(const std::string& folder) {
                          {full});
 }
 
+// A page's path without its extension: where its pictures' folder is named from.
+std::string PageBase(const std::string& page) {
+  const std::size_t slash = page.find_last_of("/\\");
+  const std::size_t dot = page.find_last_of('.');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return dot == std::string::npos || dot <= name ? page : page.substr(0, dot);
+}
+
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // What one table leaves for the thread that reports, in the tables' order.
@@ -228,6 +236,7 @@ class CliRun {
     options.memo_texts = args_.memo;
     options.password = args_.password;
     options.index_file = args_.index_file;
+    options.blob_bytes = args_.images;
     return options;
   }
 
@@ -241,6 +250,7 @@ class CliRun {
     save_dialog.Answer(args_.outputs[i]);
     page::GenerateComponents components{table, open_dialog, save_dialog, regional_};
     page::StreamOptions options{.encoding = args_.encoding, .escape = args_.escape};
+    if (args_.images) options.pictures_base = PageBase(args_.outputs[i]);
     if (walk != nullptr) {
       options.wrap = [&](page::TableView& view) { return std::make_unique<BatchView>(view, walk); };
     }

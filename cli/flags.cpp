@@ -137,6 +137,26 @@ names it has.
 It takes no
 .BR \-\-sort ,
 in a settings file either.)"},
+    {"images", 0, nullptr, FlagAction::kImages, 0,
+     "write each picture a graphic, binary or general field holds (BMP, PNG, JPEG or GIF) to the folder "
+     "NAME_files beside the page NAME.html and show it there; other blobs keep their kind name",
+     R"(Write each picture that a graphic, binary or general field holds to a
+file in the folder
+.IB NAME _files
+beside the page
+.IB NAME .html
+and show it in its cell with an
+.B <img>
+element, which links it relatively.
+Paradox graphic and binary blobs and dBASE or FoxPro general, picture and
+binary memos qualify when their bytes are a BMP, PNG, JPEG or GIF picture; a
+Paradox graphic blob's own header is dropped, and a bitmap stored without its
+file header gains one.
+Each file is named by its field and the record's position on the page
+.RB ( PHOTO\-12.bmp ),
+whichever thread composes it.
+A blob that is no such picture, an OLE object among them, keeps its kind name.
+A page for standard output cannot have pictures.)"},
     {"encoding", 0, "NAME", FlagAction::kEncoding, 0,
      "the page's encoding: windows-1251 (the default) or utf-8, which the page then declares",
      R"(The page's encoding:
@@ -399,6 +419,7 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
       case FlagAction::kEscape: run.escape = true; break;
       case FlagAction::kCodePage: run.code_page = CodePageOption(value); break;
       case FlagAction::kMemo: run.memo = true; break;
+      case FlagAction::kImages: run.images = true; break;
       case FlagAction::kIndex:
         if (value.empty()) throw UsageError("option '--index' needs a NAME, not an empty one");
         run.index_name = from_terminal(value, run.encoding);
@@ -460,6 +481,9 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
         *output);
   }
   if (folder) run.output_folder = *output;
+  if (run.images && output && *output == "-") {
+    throw UsageError("'--images' writes the pictures beside the page, so the page cannot go to standard output");
+  }
   for (const auto& table : run.tables) {
     if (!output) {
       run.outputs.push_back(PageBeside(table));

@@ -31,6 +31,7 @@ enum class FlagAction {
   kPasswordFile,
   kIndexFile,
   kIndex,
+  kImages,
   kCompletion,
 };
 
@@ -97,6 +98,7 @@ struct RunArgs {
   // The index the records go in the order of, by the name --info lists, in
   // `encoding`; empty for none.
   std::string index_name;
+  bool images = false;  // picture cells go to files beside each page
 };
 
 // Converts a text from the terminal's encoding into `encoding`.

@@ -1,6 +1,7 @@
 #include "page/generate_command.h"
 
 #include <new>
+#include <optional>
 
 #include "base/exception.h"
 #include "page/generate_table_view.h"
@@ -84,6 +85,19 @@ void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStrea
   const ports::RegionalSettings regional = PrepareTable(c, edits);
   const PageSettings settings = SettingsFromEdits(edits);
   OpenTableView table_view(c.Table1, regional, options.escape);
+  std::optional<PictureFiles> pictures;
+  if (!options.pictures_base.empty()) {
+    std::vector<std::string> names;
+    bool any = false;
+    for (int i = 0; i < c.Table1.FieldCount(); ++i) {
+      names.push_back(c.Table1.Fields(i).FieldName());
+      any |= PictureFiles::MayHoldPicture(c.Table1.Fields(i));
+    }
+    pictures.emplace(options.pictures_base, names);
+    // Made once, before any cell: a table without picture fields makes none.
+    if (any) pictures->MakeFolder();
+    table_view.SetPictures(&*pictures);
+  }
   const std::unique_ptr<TableView> wrapped = options.wrap ? options.wrap(table_view) : nullptr;
   TableView& view = wrapped ? *wrapped : table_view;
   std::unique_ptr<PageStream> stream;

@@ -64,6 +64,9 @@ struct StreamOptions {
   PageEncoding encoding = PageEncoding::kWindows1251;
   // The field names and cells are escaped (display_html.h).
   bool escape = false;
+  // With pictures: the page's path without ".html"; picture cells go to
+  // files in the folder beside it (PictureFiles). Empty for none.
+  std::string pictures_base = {};
 };
 
 // The command for a caller without a person at the save dialog (the command

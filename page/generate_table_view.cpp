@@ -12,6 +12,7 @@ std::vector<std::string> OpenTableView::FieldNames() {
     fields_.push_back(&table_.Fields(i));
     names.push_back(fields_.back()->FieldName());
     if (settings_.escape()) display::EscapeFrom(names.back(), 0);
+    may_hold_picture_.push_back(pictures_ != nullptr && PictureFiles::MayHoldPicture(*fields_.back()));
   }
   return names;
 }
@@ -25,11 +26,24 @@ bool OpenTableView::NextRecord() {
   } else {
     table_.Next();
   }
+  ++position_;
   return !table_.Eof();
 }
 
 void OpenTableView::AppendText(std::size_t field, std::string& out) {
   const table::TField& f = field < fields_.size() ? *fields_[field] : table_.Fields(static_cast<int>(field));
+  if (field < may_hold_picture_.size() && may_hold_picture_[field]) {
+    const table::Value value = f.value();
+    if (value.type == table::ValueType::kData && !value.text.empty()) {
+      const std::string img = pictures_->Write(field, position_, value.text);
+      if (!img.empty()) {
+        out += img;
+        return;
+      }
+    }
+    AppendDisplayText(f, value, settings_, out);
+    return;
+  }
   AppendFieldText(f, settings_, out);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "page/display_settings.h"
+#include "page/generate_picture_files.h"
 #include "page/page_composer.h"
 #include "platform/ports/regional_settings.h"
 #include "table/ttable.h"
@@ -24,6 +25,8 @@ class OpenTableView : public TableView {
   void AppendText(std::size_t field, std::string& out) override;
   // The record count of the table's header.
   std::optional<std::size_t> RecordCountHint() override;
+  // Picture cells are written to `pictures` and show as an <img>; null for none.
+  void SetPictures(const PictureFiles* pictures) { pictures_ = pictures; }
 
  private:
   table::TTable& table_;
@@ -32,6 +35,9 @@ class OpenTableView : public TableView {
   // The fields by position, taken once: a cell must not look them up again.
   std::vector<const table::TField*> fields_;
   bool started_ = false;
+  const PictureFiles* pictures_ = nullptr;
+  std::vector<bool> may_hold_picture_;  // per field, with pictures
+  std::size_t position_ = 0;            // the record's in the walk, from 1
 };
 
 }  // namespace page

@@ -289,6 +289,7 @@ std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data
   t->converter = base::CodePageConverter(t->code_page.code_page, options.text_encoding);
   t->binary_converter = base::CodePageConverter(0, options.text_encoding);
   t->memo_texts = options.memo_texts;
+  t->blob_bytes = options.blob_bytes;
   for (std::size_t i = 0; i < t->header.fields.size(); ++i) {
     if (static_cast<int>(i) == t->header.null_flags_field) continue;
     Column c = ColumnOf(t->header.fields[i]);
