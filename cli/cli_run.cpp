@@ -67,9 +67,10 @@ void Flush(std::FILE* stream, const char* what = kStandardOutput) {
 
 // A run whose output did not all arrive fails, a full disk or a closed pipe
 // included. A table's own output failing has been reported with the table.
-int Delivered(int code, std::FILE* out, std::FILE* err) {
+// `write_errno`: the reason of a write that already failed, 0 for none.
+int Delivered(int code, std::FILE* out, std::FILE* err, int write_errno = 0) {
   const bool flushed = std::fflush(out) == 0;
-  const int error = flushed ? EIO : errno;
+  const int error = write_errno != 0 ? write_errno : flushed ? EIO : errno;
   if (!flushed || std::ferror(out) != 0) {
     if (code == kExitOk) {
       const std::string text = ToTerminal(WriteError(kStandardOutput, error).detail());
@@ -357,14 +358,20 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
                  Shown(e.what(), IsTerminal(err)).c_str());
     return kExitUsage;
   }
+  // A text longer than the stream's buffer is partly written at once: the
+  // reason of a failure is known only then.
+  int write_errno = 0;
+  const auto put = [&](const std::string& text) {
+    if (std::fputs(text.c_str(), out) == EOF && write_errno == 0) write_errno = errno;
+  };
   switch (run.mode) {
-    case Mode::kHelp: std::fputs(HelpText().c_str(), out); break;
-    case Mode::kVersion: std::fputs("lumtabra-cli " LUMTABRA_VERSION "\n", out); break;
-    case Mode::kCompletion: std::fputs(BashCompletion().c_str(), out); break;
+    case Mode::kHelp: put(HelpText()); break;
+    case Mode::kVersion: put("lumtabra-cli " LUMTABRA_VERSION "\n"); break;
+    case Mode::kCompletion: put(BashCompletion()); break;
     case Mode::kInfo: return CliRun(run, out, err).Info();
     case Mode::kPages: return CliRun(run, out, err).Pages();
   }
-  return Delivered(kExitOk, out, err);
+  return Delivered(kExitOk, out, err, write_errno);
 }
 
 }  // namespace cli

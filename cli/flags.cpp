@@ -482,7 +482,8 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
   }
   if (folder) run.output_folder = *output;
   if (run.images && output && *output == "-") {
-    throw UsageError("'--images' writes the pictures beside the page, so the page cannot go to standard output");
+    throw UsageError(
+        "'--images' writes the pictures beside the page, so the page cannot go to standard output");
   }
   for (const auto& table : run.tables) {
     if (!output) {

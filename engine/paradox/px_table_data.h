@@ -25,7 +25,9 @@ namespace engine::paradox {
 
 struct TableData {
   TableData(TextCodePage cp, const OpenOptions& options)
-      : code_page(cp), converter(cp.code_page, options.text_encoding), memo_texts(options.memo_texts),
+      : code_page(cp),
+        converter(cp.code_page, options.text_encoding),
+        memo_texts(options.memo_texts),
         blob_bytes(options.blob_bytes) {}
 
   std::unique_ptr<io::ByteSource> source;

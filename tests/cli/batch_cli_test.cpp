@@ -281,7 +281,8 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"-",
        "--output -o --sort -s --keywords --author --title --page-color --text-color --page-background "
        "--heading --border --border-color --width --cellpadding --cellspacing --align --table-background "
-       "--settings --password-file --index-file --encoding --code-page --memo --escape --jobs -j --info "
+       "--settings --password-file --index-file --index --images --encoding --code-page --memo --escape "
+       "--jobs -j --info "
        "--help "
        "-h --version --completion"},
       {"--code-page ''", ""},
