@@ -19,6 +19,9 @@ char32_t Character(UINT cp, const char* bytes, int size) {
   return kNoCharacter;
 }
 
+// The Windows pages whose 0x80-0x9F hold letters and signs, never controls.
+bool AnsiPage(int code_page) { return code_page == 874 || (code_page >= 1250 && code_page <= 1258); }
+
 }  // namespace
 
 bool PlatformKnows(int code_page) { return IsValidCodePage(static_cast<UINT>(code_page)) != 0; }
@@ -31,6 +34,11 @@ bool ReadCodePage(int code_page, CodePagePoints& points) {
     const char in = static_cast<char>(b);
     if (!double_byte || !IsDBCSLeadByteEx(cp, static_cast<BYTE>(b))) {
       points.single[b] = Character(cp, &in, 1);
+      // The system gives the ANSI pages' undefined bytes (0x81 of 1252) as the
+      // control of the same number; they are no characters of the page.
+      if (AnsiPage(code_page) && b >= 0x80 && b <= 0x9F && points.single[b] == static_cast<char32_t>(b)) {
+        points.single[b] = kNoCharacter;
+      }
       continue;
     }
     points.single[b] = kLeadByte;

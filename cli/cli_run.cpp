@@ -9,11 +9,11 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "base/cp1251.h"
 #include "base/error_text.h"
 #include "base/exception.h"
+#include "base/worker_pool.h"
 #include "cli/answered_dialog.h"
 #include "cli/batch_view.h"
 #include "cli/completion.h"
@@ -67,10 +67,10 @@ void Flush(std::FILE* stream, const char* what = kStandardOutput) {
 
 // A run whose output did not all arrive fails, a full disk or a closed pipe
 // included. A table's own output failing has been reported with the table.
-// `write_errno`: the reason of a write that already failed, 0 for none.
-int Delivered(int code, std::FILE* out, std::FILE* err, int write_errno = 0) {
+// `earlier`: the reason a write before the flush failed with, 0 if none did.
+int Delivered(int code, std::FILE* out, std::FILE* err, int earlier = 0) {
   const bool flushed = std::fflush(out) == 0;
-  const int error = write_errno != 0 ? write_errno : flushed ? EIO : errno;
+  const int error = !flushed ? errno : earlier != 0 ? earlier : EIO;
   if (!flushed || std::ferror(out) != 0) {
     if (code == kExitOk) {
       const std::string text = ToTerminal(WriteError(kStandardOutput, error).detail());
@@ -144,6 +144,19 @@ struct Outcome {
   std::string messages;              // for standard error
 };
 
+// A core of the run's budget, held by a thread that converts a table.
+class HeldCore {
+ public:
+  explicit HeldCore(base::CoreBudget& cores) : cores_(cores), held_(cores.TryTake(1)) {}
+  ~HeldCore() { cores_.Give(held_); }
+  HeldCore(const HeldCore&) = delete;
+  HeldCore& operator=(const HeldCore&) = delete;
+
+ private:
+  base::CoreBudget& cores_;
+  std::size_t held_;
+};
+
 class CliRun {
  public:
   CliRun(const RunArgs& args, std::FILE* out, std::FILE* err)
@@ -153,7 +166,8 @@ class CliRun {
         out_terminal_(IsTerminal(out)),
         err_terminal_(IsTerminal(err)),
         outcomes_(args.tables.size()),
-        regional_(args.encoding) {}
+        regional_(args.encoding),
+        cores_(std::max(base::ProcessorCores(), args.jobs)) {}
 
   int Pages() {
     const std::size_t threads = Threads();
@@ -201,7 +215,7 @@ class CliRun {
  private:
   std::size_t Threads() const {
     std::size_t n = args_.jobs;
-    if (n == 0) n = std::max(1u, std::thread::hardware_concurrency());
+    if (n == 0) n = base::ProcessorCores();
     return std::min({n, args_.tables.size(), JobsTheOpenFileLimitAllows()});
   }
 
@@ -242,6 +256,8 @@ class CliRun {
   }
 
   void OnePage(std::size_t i, bool parallel, WalkProgress* walk) {
+    // The tables converted at once and their pages' workers share the cores.
+    const HeldCore core(cores_);
     table::TTable table("Table1");
     table.SetOpenOptions(OpenOptions());
     table.SetIndexName(args_.index_name);
@@ -251,6 +267,8 @@ class CliRun {
     save_dialog.Answer(args_.outputs[i]);
     page::GenerateComponents components{table, open_dialog, save_dialog, regional_};
     page::StreamOptions options{.encoding = args_.encoding, .escape = args_.escape};
+    options.threads.most = args_.threads != 0 ? args_.threads : base::ProcessorCores();
+    options.threads.cores = &cores_;
     if (args_.images) options.pictures_base = PageBase(args_.outputs[i]);
     if (walk != nullptr) {
       options.wrap = [&](page::TableView& view) { return std::make_unique<BatchView>(view, walk); };
@@ -344,6 +362,7 @@ class CliRun {
   bool err_terminal_;
   std::vector<Outcome> outcomes_;
   SharedRegional regional_;
+  base::CoreBudget cores_;
   bool failed_ = false;
 };
 
@@ -358,11 +377,11 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
                  Shown(e.what(), IsTerminal(err)).c_str());
     return kExitUsage;
   }
-  // A text longer than the stream's buffer is partly written at once: the
-  // reason of a failure is known only then.
-  int write_errno = 0;
+  // A text longer than the stream's buffer meets a full disk in fputs, whose
+  // reason the flush after it no longer knows.
+  int error = 0;
   const auto put = [&](const std::string& text) {
-    if (std::fputs(text.c_str(), out) == EOF && write_errno == 0) write_errno = errno;
+    if (std::fputs(text.c_str(), out) == EOF) error = errno;
   };
   switch (run.mode) {
     case Mode::kHelp: put(HelpText()); break;
@@ -371,7 +390,7 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     case Mode::kInfo: return CliRun(run, out, err).Info();
     case Mode::kPages: return CliRun(run, out, err).Pages();
   }
-  return Delivered(kExitOk, out, err, write_errno);
+  return Delivered(kExitOk, out, err, error);
 }
 
 }  // namespace cli

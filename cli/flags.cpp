@@ -234,6 +234,22 @@ Each table's messages stay whole and come in the order of the tables.
 Fewer are converted at once when the limit on open files leaves no room for
 .IR N ;
 the soft limit is first raised as far as the hard one.)"},
+    {"threads", 0, "N", FlagAction::kThreads, 0,
+     "compose each page on up to N threads (default: one per processor core; 1: on one thread); small "
+     "tables take one, and with --jobs the tables share the cores",
+     R"(Compose each page on up to
+.I N
+threads, from 1 to 256 (default: one per processor core): the records are cut
+into runs composed at once, and the page comes out byte for byte as composed on
+one thread.
+.B 1
+composes it on one thread.
+Small tables take one thread whatever
+.I N
+is; with
+.B \-\-jobs
+the tables converted at once share the cores, so no more threads run than
+there are cores.)"},
     {"info", 0, nullptr, FlagAction::kInfo, 0,
      "print each table's fields (name and class), indexes (name, fields, options) and record count "
      "instead of writing a page",
@@ -298,14 +314,15 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::size_t JobCount(const std::string& value) {
+// A count of threads for the flag `name`.
+std::size_t ThreadCount(const char* name, const std::string& value) {
   std::size_t n = 0;
   const bool digits =
       !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
   if (digits) n = static_cast<std::size_t>(std::stoul(value));
   if (n < 1 || n > kMaxJobs) {
-    throw UsageError("'--jobs' takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" +
-                     value + "'");
+    throw UsageError(std::string("'--") + name + "' takes a whole number from 1 to " +
+                     std::to_string(kMaxJobs) + ", not '" + value + "'");
   }
   return n;
 }
@@ -414,7 +431,8 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
         run.mode = Mode::kCompletion;
         run.shell = value;
         return run;
-      case FlagAction::kJobs: run.jobs = JobCount(value); break;
+      case FlagAction::kJobs: run.jobs = ThreadCount("jobs", value); break;
+      case FlagAction::kThreads: run.threads = ThreadCount("threads", value); break;
       case FlagAction::kEncoding: break;
       case FlagAction::kEscape: run.escape = true; break;
       case FlagAction::kCodePage: run.code_page = CodePageOption(value); break;

@@ -23,6 +23,7 @@ enum class FlagAction {
   kHelp,
   kVersion,
   kJobs,
+  kThreads,
   kEncoding,
   kEscape,
   kCodePage,
@@ -85,6 +86,7 @@ struct RunArgs {
   std::vector<std::string> outputs;  // one per table; "-" is standard output
   std::string output_folder;         // the folder of the pages, made when missing; empty for none
   std::size_t jobs = 0;              // tables converted at once; 0: one per core
+  std::size_t threads = 0;           // the most threads one page is composed on; 0: one per core
   PageEncoding encoding = PageEncoding::kWindows1251;
   bool escape = false;  // <, >, & and " in field texts become entities
   int code_page = 0;    // the code page of every table's texts; 0: each table's own

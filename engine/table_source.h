@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,7 +103,34 @@ class Cursor {
   // by one thread at a time; cursors of one table may walk on several threads. Throws EngineError when the
   // value cannot be read.
   virtual Value Get(std::size_t column) = 0;
+
+  // Cutting the walk into runs that several threads walk at once. The walk
+  // steps over positions known before it starts (record numbers, places in an
+  // index's order), of which some may deliver no record (a deleted one).
+  // Positions() == 0: this cursor cannot be cut.
+  virtual std::size_t Positions() const { return 0; }
+  // A cursor over positions [begin, end) of this walk. It shares the table's
+  // bytes and the order, never this cursor's place or buffers, and may walk
+  // on another thread while this one and other runs are used; it raises the
+  // errors of its records as this walk would at them, and gives no memory
+  // back (this walk's ReleaseBefore does). Callable from any thread.
+  virtual std::unique_ptr<Cursor> Run(std::size_t begin, std::size_t end) const {
+    (void)begin;
+    (void)end;
+    return nullptr;
+  }
+  // The position after the record the cursor stands on.
+  virtual std::size_t Position() const { return 0; }
+  // No run reads the records before `position` again: the bytes of the table
+  // that only they need may be given back. Callable from any thread while
+  // runs walk, one call at a time.
+  virtual void ReleaseBefore(std::size_t position) { (void)position; }
 };
+
+// Runs task(i) for every i below `count`, several at once where it can, and
+// returns when all have run; rethrows the first exception a task let out.
+// Lent by a caller that has threads to spare, for building an index's order.
+using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& task)>;
 
 class TableSource {
  public:
@@ -112,6 +140,10 @@ class TableSource {
   // A cursor in the default order (no index) or in the order of indexes()[index].
   // An index whose order cannot be read throws EngineError ("Corrupt index.", ...).
   virtual std::unique_ptr<Cursor> OpenCursor(std::optional<std::size_t> index) = 0;
+  // The threads the orders that OpenCursor builds from now on may be built
+  // on; an empty one: the calling thread's alone. The lender keeps them
+  // until it lends others.
+  virtual void LendThreads(ParallelFor parallel) { (void)parallel; }
   // The number of live records, when the engine can tell it.
   virtual std::optional<int64_t> exact_count() = 0;
   // The table's own record count (a dBASE header counts deleted records too).

@@ -105,24 +105,11 @@ void AppendDisplayText(const table::TField& field, const table::Value& value, co
   }
 }
 
+void AppendBcdOverflowText(std::string& out) { display::AppendBcdOverflow(out); }
+
 void AppendFieldText(const table::TField& field, const DisplaySettings& settings, std::string& out) {
-  bool overflow = false;
-  // The value is made in place, not made empty and then assigned: a value is
-  // large and this runs once per cell.
-  const table::Value value = [&] {
-    try {
-      return field.value();
-    } catch (const table::EDBEngineError&) {
-      if (field.field_class() != FieldClass::TBCDField) throw;
-      overflow = true;
-      return table::Value::Null();
-    }
-  }();
-  if (overflow) {
-    display::AppendBcdOverflow(out);
-    return;
-  }
-  AppendDisplayText(field, value, settings, out);
+  AppendFieldText(
+      field, [&] { return field.value(); }, settings, out);
 }
 
 }  // namespace page

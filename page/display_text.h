@@ -21,4 +21,34 @@ void AppendDisplayText(const table::TField& field, const table::Value& value, co
 // through.
 void AppendFieldText(const table::TField& field, const DisplaySettings& settings, std::string& out);
 
+// The same for the value `value_of()` reads of `field` (in a run's record).
+template <class ValueOf>
+void AppendFieldText(const table::TField& field, const ValueOf& value_of, const DisplaySettings& settings,
+                     std::string& out);
+
+// The overflow text of a BCD value that could not be read.
+void AppendBcdOverflowText(std::string& out);
+
+template <class ValueOf>
+void AppendFieldText(const table::TField& field, const ValueOf& value_of, const DisplaySettings& settings,
+                     std::string& out) {
+  bool overflow = false;
+  // The value is made in place, not made empty and then assigned: a value is
+  // large and this runs once per cell.
+  const table::Value value = [&] {
+    try {
+      return value_of();
+    } catch (const table::EDBEngineError&) {
+      if (field.field_class() != table::FieldClass::TBCDField) throw;
+      overflow = true;
+      return table::Value::Null();
+    }
+  }();
+  if (overflow) {
+    AppendBcdOverflowText(out);
+    return;
+  }
+  AppendDisplayText(field, value, settings, out);
+}
+
 }  // namespace page

@@ -70,11 +70,43 @@ std::unique_ptr<PageStream> OpenPageFile(const std::string& path) {
 
 namespace {
 
-void HeldPage(GenerateComponents& c, const EditTexts& edits, const PageSaver& save) {
+// The page's workers lent to the table for the orders it builds meanwhile.
+class LentThreads {
+ public:
+  LentThreads(table::TTable& table, base::WorkerPool& workers) : table_(table) {
+    if (workers.most() == 0) return;
+    table_.LendThreads([&workers](std::size_t count, const std::function<void(std::size_t)>& task) {
+      workers.Grow(count > 1 ? count - 1 : 0);
+      workers.ParallelFor(count, task);
+    });
+  }
+  ~LentThreads() { table_.LendThreads({}); }
+  LentThreads(const LentThreads&) = delete;
+  LentThreads& operator=(const LentThreads&) = delete;
+
+ private:
+  table::TTable& table_;
+};
+
+ComposeOptions InRuns(const PageThreads& threads, RecordRuns& runs, base::WorkerPool& workers) {
+  ComposeOptions options;
+  if (threads.most > 1) {
+    options.runs = &runs;
+    options.workers = &workers;
+  }
+  options.shape = threads.shape;
+  return options;
+}
+
+void HeldPage(GenerateComponents& c, const EditTexts& edits, const PageSaver& save,
+              const PageThreads& threads) {
+  base::WorkerPool workers(threads.cores, threads.most > 1 ? threads.most - 1 : 0);
+  const LentThreads lent(c.Table1, workers);
   const ports::RegionalSettings regional = PrepareTable(c, edits);
   const PageSettings settings = SettingsFromEdits(edits);
   OpenTableView view(c.Table1, regional);
-  const PageLines lines = ComposePage(settings, view);
+  OpenTableRuns runs(view);
+  const PageLines lines = ComposePage(settings, view, InRuns(threads, runs, workers));
   if (!c.SaveDialog1.Execute()) return;
   RefuseTableFiles(c, c.SaveDialog1.FileName);
   save(lines, c.SaveDialog1.FileName);
@@ -82,6 +114,8 @@ void HeldPage(GenerateComponents& c, const EditTexts& edits, const PageSaver& sa
 
 void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
                   const StreamOptions& options) {
+  base::WorkerPool workers(options.threads.cores, options.threads.most > 1 ? options.threads.most - 1 : 0);
+  const LentThreads lent(c.Table1, workers);
   const ports::RegionalSettings regional = PrepareTable(c, edits);
   const PageSettings settings = SettingsFromEdits(edits);
   OpenTableView table_view(c.Table1, regional, options.escape);
@@ -100,6 +134,11 @@ void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStrea
   }
   const std::unique_ptr<TableView> wrapped = options.wrap ? options.wrap(table_view) : nullptr;
   TableView& view = wrapped ? *wrapped : table_view;
+  OpenTableRuns table_runs(table_view);
+  WrappedRuns wrapped_runs(table_runs, options.wrap);
+  RecordRuns& runs = options.wrap ? static_cast<RecordRuns&>(wrapped_runs) : table_runs;
+  ComposeOptions compose = InRuns(options.threads, runs, workers);
+  compose.encoding = options.encoding;
   std::unique_ptr<PageStream> stream;
   PageLines lines(
       [&](std::string_view chunk) {
@@ -112,7 +151,7 @@ void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStrea
       },
       options.chunk_size);
   try {
-    ComposePage(settings, view, lines, options.encoding);
+    ComposePage(settings, view, lines, compose);
   } catch (const SaveCancelled&) {
     return;
   }
@@ -122,8 +161,9 @@ void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStrea
 
 }  // namespace
 
-void GenerateWith(GenerateComponents& c, const EditTexts& edits, const PageSaver& save) {
-  FailOutOfMemory([&] { HeldPage(c, edits, save); });
+void GenerateWith(GenerateComponents& c, const EditTexts& edits, const PageSaver& save,
+                  const PageThreads& threads) {
+  FailOutOfMemory([&] { HeldPage(c, edits, save, threads); });
 }
 
 void GenerateStreamed(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
@@ -133,7 +173,8 @@ void GenerateStreamed(GenerateComponents& c, const EditTexts& edits, const PageS
 
 void Button1Click(GenerateComponents& components, const EditTexts& edits) {
   GenerateWith(components, edits,
-               [](const PageLines& lines, const std::string& path) { SavePage(lines, path); });
+               [](const PageLines& lines, const std::string& path) { SavePage(lines, path); },
+               {.most = base::ProcessorCores()});
 }
 
 }  // namespace page

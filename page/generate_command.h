@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/worker_pool.h"
 #include "page/page_composer.h"
 #include "page/settings_table.h"
 #include "platform/ports/file_dialog.h"
@@ -23,16 +24,28 @@ struct GenerateComponents {
   const ports::RegionalSettingsSource& Regional;
 };
 
+// The page composed on every core (one thread for small tables).
 void Button1Click(GenerateComponents& components, const EditTexts& edits);
 
 // Writes the composed page to the path confirmed in the save dialog.
 using PageSaver = std::function<void(const PageLines& lines, const std::string& path)>;
 
+// The threads a page is composed on: the page's bytes, its errors and the
+// moment the save dialog is asked stay those of one thread's walk.
+struct PageThreads {
+  // The most threads, the command's own included; 1: the command's alone.
+  std::size_t most = 1;
+  // Where the other threads' cores come from; none: as many as `most` asks.
+  base::CoreBudget* cores = nullptr;
+  RunShape shape = {};
+};
+
 // The command with the last step's writer given: Button1Click passes SavePage.
 // The page is held whole until the save dialog has been answered. A page path
 // naming the table or one of its files fails with the creation error before
 // anything is written; a page too large to hold fails with "Out of memory".
-void GenerateWith(GenerateComponents& components, const EditTexts& edits, const PageSaver& save);
+void GenerateWith(GenerateComponents& components, const EditTexts& edits, const PageSaver& save,
+                  const PageThreads& threads = {});
 
 // Where a page goes while it is being composed: Write receives it in chunks of
 // whole lines, Commit once it is whole. Destroyed without Commit, it must leave
@@ -64,6 +77,7 @@ struct StreamOptions {
   PageEncoding encoding = PageEncoding::kWindows1251;
   // The field names and cells are escaped (display_html.h).
   bool escape = false;
+  PageThreads threads = {};
   // With pictures: the page's path without ".html"; picture cells go to
   // files in the folder beside it (PictureFiles). Empty for none.
   std::string pictures_base = {};

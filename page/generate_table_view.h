@@ -1,7 +1,9 @@
 // The table view over the open table: the field names, then each record's
-// display texts, read forward once while the page is composed.
+// display texts, read forward once while the page is composed; and the same
+// records as runs of places, read on several threads at once.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "page/display_settings.h"
@@ -29,6 +31,8 @@ class OpenTableView : public TableView {
   void SetPictures(const PictureFiles* pictures) { pictures_ = pictures; }
 
  private:
+  friend class OpenTableRuns;
+
   table::TTable& table_;
   // Prepared once for the page's many cells.
   DisplaySettings settings_;
@@ -37,7 +41,44 @@ class OpenTableView : public TableView {
   bool started_ = false;
   const PictureFiles* pictures_ = nullptr;
   std::vector<bool> may_hold_picture_;  // per field, with pictures
-  std::size_t position_ = 0;            // the record's in the walk, from 1
+  std::size_t rows_ = 0;                // records walked, the current one included
+};
+
+// The records of an OpenTableView as runs: each run reads its own records of
+// the table, with the view's fields and display settings, which the runs
+// share and only read.
+class OpenTableRuns : public RecordRuns {
+ public:
+  explicit OpenTableRuns(OpenTableView& view) : view_(view) {}
+
+  // The view's first fetch, then the places of the table's walk.
+  std::size_t Start() override;
+  std::size_t BytesPerPlace() const override;
+  std::unique_ptr<TableView> Open(std::size_t begin, std::size_t end) const override;
+  void Passed(std::size_t position) override { view_.table_.ReleaseBefore(position); }
+  // Leaves the table as one walk would have: after its last record, or on
+  // the record that could not be read.
+  void Ended(const std::exception_ptr& error) override;
+
+ private:
+  OpenTableView& view_;
+};
+
+// Runs whose views are each wrapped, as the page's whole view is.
+class WrappedRuns : public RecordRuns {
+ public:
+  using Wrap = std::function<std::unique_ptr<TableView>(TableView& view)>;
+  WrappedRuns(RecordRuns& inner, Wrap wrap) : inner_(inner), wrap_(std::move(wrap)) {}
+
+  std::size_t Start() override { return inner_.Start(); }
+  std::size_t BytesPerPlace() const override { return inner_.BytesPerPlace(); }
+  std::unique_ptr<TableView> Open(std::size_t begin, std::size_t end) const override;
+  void Passed(std::size_t position) override { inner_.Passed(position); }
+  void Ended(const std::exception_ptr& error) override { inner_.Ended(error); }
+
+ private:
+  RecordRuns& inner_;
+  Wrap wrap_;
 };
 
 }  // namespace page

@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "page/page_runs.h"
+#include "page/record_lines.h"
 #include "platform/page_file/page_file.h"
 
 namespace page {
@@ -31,7 +33,7 @@ class LineWriter {
 namespace {
 
 // Records composed before the page's size is estimated from them.
-constexpr std::size_t kSampleRecords = 256;
+constexpr std::size_t kSampleRecords = kNotedRecords;
 // Past this a count is more likely a damaged header than a page anyone holds
 // whole; such a page just grows. A 32-bit process has no 4 GiB to give (the
 // shift would wrap to 0 there and no page would ever get its room).
@@ -79,9 +81,10 @@ void OpeningLines(const PageSettings& s, PageEncoding encoding, LineWriter& line
 
 }  // namespace
 
-void ComposePage(const PageSettings& settings, TableView& view, PageLines& page, PageEncoding encoding) {
+void ComposePage(const PageSettings& settings, TableView& view, PageLines& page,
+                 const ComposeOptions& options) {
   LineWriter lines(page);
-  OpeningLines(settings, encoding, lines);
+  OpeningLines(settings, options.encoding, lines);
 
   const std::vector<std::string> names = view.FieldNames();
   lines.Line({"<tr>"});
@@ -91,24 +94,32 @@ void ComposePage(const PageSettings& settings, TableView& view, PageLines& page,
   std::string& block = lines.block();
   const std::optional<std::size_t> expected = lines.streams() ? std::nullopt : view.RecordCountHint();
   const std::size_t body_start = block.size();
-  std::size_t records = 0;
-  while (view.NextRecord()) {
-    if (++records == kSampleRecords && expected) ReserveForRest(block, body_start, records, *expected);
-    // The record's lines in whole appends, their CR LF included: they are most
-    // of the page.
-    block.append("<tr>\r\n", 6);
-    lines.LineEnded();
-    for (std::size_t field = 0; field < names.size(); ++field) {
-      block.append("<td>", 4);
-      const std::size_t start = block.size();
-      view.AppendText(field, block);
-      // Only a text of no characters at all takes the placeholder.
-      if (block.size() == start) block.push_back('_');
-      block.append("</td>\r\n", 7);
-      lines.LineEnded();
+  bool in_runs = false;
+  if (options.runs != nullptr && options.workers != nullptr && options.workers->most() > 0) {
+    const std::size_t places = options.runs->Start();
+    // The runs' lines, appended as one walk would have: the held page gets
+    // its room where that walk's 256th record begins.
+    std::size_t records = 0;
+    in_runs = ComposeInRuns(
+        *options.runs, places, names.size(), options,
+        [&](std::string_view run, std::span<const std::size_t> record_ends) {
+          if (expected && records < kSampleRecords && records + record_ends.size() >= kSampleRecords) {
+            const std::size_t before = kSampleRecords - 1 - records;
+            const std::size_t cut = before == 0 ? 0 : record_ends[before - 1];
+            page.AppendLines(run.substr(0, cut));
+            ReserveForRest(block, body_start, kSampleRecords, *expected);
+            run.remove_prefix(cut);
+          }
+          records += record_ends.size();
+          page.AppendLines(run);
+        });
+  }
+  if (!in_runs) {
+    std::size_t records = 0;
+    while (view.NextRecord()) {
+      if (++records == kSampleRecords && expected) ReserveForRest(block, body_start, records, *expected);
+      AppendRecordLines(view, names.size(), block, [&] { lines.LineEnded(); });
     }
-    block.append("</tr>\r\n", 7);
-    lines.LineEnded();
   }
 
   lines.Line({"</table>"});
@@ -117,9 +128,15 @@ void ComposePage(const PageSettings& settings, TableView& view, PageLines& page,
   lines.Flush();
 }
 
-PageLines ComposePage(const PageSettings& settings, TableView& view) {
+void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines, PageEncoding encoding) {
+  ComposeOptions options;
+  options.encoding = encoding;
+  ComposePage(settings, view, lines, options);
+}
+
+PageLines ComposePage(const PageSettings& settings, TableView& view, const ComposeOptions& options) {
   PageLines lines;
-  ComposePage(settings, view, lines);
+  ComposePage(settings, view, lines, options);
   return lines;
 }
 

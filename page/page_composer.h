@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/worker_pool.h"
 #include "page/page_encoding.h"
 #include "page/page_settings.h"
 
@@ -32,6 +35,32 @@ class TableView {
   // a hint: a page held whole is then given its room once, instead of growing
   // by copies that need the old and the new block at once.
   virtual std::optional<std::size_t> RecordCountHint() { return std::nullopt; }
+  // Of a view over one run of records (RecordRuns::Open): the place in the
+  // whole walk after the current record.
+  virtual std::size_t Position() const { return 0; }
+};
+
+// The records of a table view as places of its walk (record numbers, places
+// in an index's order), some of which may hold no record: cut into runs of
+// consecutive places, a page is composed on several threads at once and put
+// together in order, byte for byte the page of one walk.
+class RecordRuns {
+ public:
+  virtual ~RecordRuns() = default;
+  // Before the records, on the composing thread, where one walk would fetch
+  // its first record: raises what that fetch would. Returns the places; 0
+  // when the walk cannot be cut.
+  virtual std::size_t Start() = 0;
+  // A guess at the page's bytes for one place, before any run is composed.
+  virtual std::size_t BytesPerPlace() const = 0;
+  // A view of the records at places [begin, end) (NextRecord, AppendText and
+  // Position), opened and read on a thread of its own while other runs are.
+  virtual std::unique_ptr<TableView> Open(std::size_t begin, std::size_t end) const = 0;
+  // Every record before place `position` is on the page, and no run reads it
+  // again. Called on any thread while runs are read, one call at a time.
+  virtual void Passed(std::size_t position) = 0;
+  // The walk in runs has ended, when it did not end for `error` (null).
+  virtual void Ended(const std::exception_ptr& error) = 0;
 };
 
 // Receives the page in chunks of whole lines, so a large page can go to its file
@@ -53,6 +82,18 @@ class PageLines {
     block_.append(line);
     EndLine();
   }
+  // Lines composed elsewhere, each ended by CR LF: kept, and with a sink
+  // handed over by the same rule as lines appended one by one (the first
+  // chunk goes once the lines reach chunk_size). Once a chunk has gone, they
+  // go to the sink at once, as a chunk of their own.
+  void AppendLines(std::string_view lines) {
+    if (sink_ && block_.empty() && handed_) {
+      if (!lines.empty()) sink_(lines);
+      return;
+    }
+    block_.append(lines);
+    LineEnded();
+  }
   // The whole page without a sink; with one, only what is not yet handed over.
   const std::string& bytes() const { return block_; }
 
@@ -72,23 +113,47 @@ class PageLines {
   // Hands what the block holds to the sink; does nothing without one.
   void Flush() {
     if (!sink_ || block_.empty()) return;
+    handed_ = true;
     sink_(block_);
     block_.clear();
   }
 
   std::string block_;
+  bool handed_ = false;  // a chunk has gone to the sink
   PageSink sink_;
   std::size_t chunk_size_ = 0;
 };
 
+// How records are cut into runs: the page bytes a run is cut for (one that
+// passes half as much again ends at that record, whatever its records hold),
+// and the fewest runs worth threads.
+struct RunShape {
+  std::size_t run_bytes = std::size_t{1} << 20;
+  std::size_t min_runs = 4;
+};
+
+// How a page is composed beyond its settings and view.
+struct ComposeOptions {
+  // What the content-type line declares.
+  PageEncoding encoding = PageEncoding::kWindows1251;
+  // The view's records as runs, and the workers that compose them; without
+  // either (or with too few records) the page is composed on this thread.
+  RecordRuns* runs = nullptr;
+  base::WorkerPool* workers = nullptr;
+  RunShape shape = {};
+};
+
 // A page held whole, in Windows-1251.
-PageLines ComposePage(const PageSettings& settings, TableView& view);
+PageLines ComposePage(const PageSettings& settings, TableView& view, const ComposeOptions& options = {});
 
 // The same page appended to `lines`, which is flushed at the end, so a page
-// with a sink has reached it whole when this returns. Its content-type line
-// declares `encoding`.
+// with a sink has reached it whole when this returns. With runs, the page's
+// bytes, the moment its first chunk goes and its errors are those of one
+// walk: the first record in order that cannot be read fails the page with its
+// error, after the lines before it were appended.
 void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines,
-                 PageEncoding encoding = PageEncoding::kWindows1251);
+                 const ComposeOptions& options = {});
+void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines, PageEncoding encoding);
 
 // Writes the page file at `path` (file system encoding), replacing an existing
 // file whole. Throws base::EFCreateError or base::EWriteError; on either the

@@ -51,6 +51,7 @@ void TTable::Open() {
     encoding_ = open_options_.text_encoding;
     source_ = std::move(opened.source);
     files_ = std::move(opened.files);
+    if (parallel_) source_->LendThreads(parallel_);
     if (!index_name_.empty()) index_ = IndexNamedOrFail(index_name_);
     if (!index_field_names_.empty()) index_ = ChooseIndexOrFail(index_field_names_);
     BuildFields();
@@ -251,6 +252,52 @@ Value TField::value() const {
   if (table_->eof_) return Value::Null();
   try {
     return table_->cursor_->Get(column_);
+  } catch (const engine::EngineError& e) {
+    throw ToDBEngineError(e);
+  }
+}
+
+void TTable::LendThreads(engine::ParallelFor parallel) {
+  parallel_ = std::move(parallel);
+  if (source_) source_->LendThreads(parallel_);
+}
+
+std::size_t TTable::Positions() const { return cursor_ ? cursor_->Positions() : 0; }
+
+std::size_t TTable::Position() const { return cursor_ ? cursor_->Position() : 0; }
+
+RecordRun TTable::Run(std::size_t begin, std::size_t end) const {
+  if (!Active()) FailClosed();
+  std::unique_ptr<engine::Cursor> run = cursor_ ? cursor_->Run(begin, end) : nullptr;
+  if (!run) throw EDatabaseError(name_ + ": The walk cannot be cut into runs");
+  return RecordRun(std::move(run));
+}
+
+void TTable::ReleaseBefore(std::size_t position) {
+  if (cursor_) cursor_->ReleaseBefore(position);
+}
+
+void TTable::EndWalk(std::optional<EDBEngineError> unread) {
+  if (!Active()) return;
+  fresh_ = false;
+  eof_ = !unread;
+  unread_ = std::move(unread);
+}
+
+bool RecordRun::Next() {
+  try {
+    on_record_ = cursor_->Next();
+  } catch (const engine::EngineError& e) {
+    on_record_ = false;
+    throw ToDBEngineError(e);
+  }
+  return on_record_;
+}
+
+Value RecordRun::value(const TField& field) {
+  if (!on_record_) return Value::Null();
+  try {
+    return cursor_->Get(field.column_);
   } catch (const engine::EngineError& e) {
     throw ToDBEngineError(e);
   }

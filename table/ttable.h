@@ -57,6 +57,7 @@ enum class FieldClass {
 const char* FieldClassName(FieldClass c);
 
 class TTable;
+class RecordRun;
 
 class TField {
  public:
@@ -75,12 +76,34 @@ class TField {
 
  private:
   friend class TTable;
+  friend class RecordRun;
   TTable* table_ = nullptr;
   std::size_t column_ = 0;
   std::string name_;
   FieldClass class_ = FieldClass::TStringField;
   engine::BlobSubtype subtype_ = engine::BlobSubtype::kOther;
   int size_ = 0;
+};
+
+// The records at a run of places of a table's walk (TTable::Run), read on a
+// thread of its own while other runs are read on theirs. A record the engine
+// cannot deliver raises its error as the walk would have at it.
+class RecordRun {
+ public:
+  explicit RecordRun(std::unique_ptr<engine::Cursor> cursor) : cursor_(std::move(cursor)) {}
+
+  // Moves to the next record; false when the run has none left. Throws
+  // EDBEngineError.
+  bool Next();
+  // The value of `field` (one of the run's table's fields) in the current
+  // record; null past the run's end. Throws EDBEngineError.
+  Value value(const TField& field);
+  // The place after the current record in the whole walk.
+  std::size_t Position() const { return cursor_->Position(); }
+
+ private:
+  std::unique_ptr<engine::Cursor> cursor_;
+  bool on_record_ = false;
 };
 
 // Opens a table file of a kind; throws engine::EngineError. The component uses
@@ -101,6 +124,10 @@ class TTable {
   // The file opened; changes only when the new path differs.
   const std::string& TableName() const { return table_name_; }
   void SetTableName(const std::string& path);
+  // Threads the orders of indexes may be built on, from now until the
+  // next call (an empty one: the calling thread alone); the caller keeps them
+  // alive as long.
+  void LendThreads(engine::ParallelFor parallel);
   // What the next openings are told beyond the path (the command line's
   // choices); the defaults are the window's. Its text encoding is that of the
   // field names, the index descriptions, the texts of values and the sort
@@ -154,6 +181,23 @@ class TTable {
   bool Eof() const { return eof_; }
   void Next();
 
+  // The walk of the order in force as places (record numbers, places in an
+  // index's order), for cutting it into runs read on several threads at once:
+  // how many there are, 0 when the walk cannot be cut or the table is closed.
+  std::size_t Positions() const;
+  // The place after the current record in the walk's places; 0 when the walk
+  // has none (Positions() == 0).
+  std::size_t Position() const;
+  // The places [begin, end) of the walk. Callable from any thread while the
+  // table stays open and nothing else uses it.
+  RecordRun Run(std::size_t begin, std::size_t end) const;
+  // No run reads the records before place `position` again. Callable from
+  // any thread while runs are read, one call at a time.
+  void ReleaseBefore(std::size_t position);
+  // A walk made of runs has ended: the table stands after its last record,
+  // or on the record that could not be read, raising `unread` again.
+  void EndWalk(std::optional<EDBEngineError> unread);
+
   // Records in the whole table: exact count, else plain count, else -1. Raises
   // "Cannot perform this operation on a closed dataset" on a closed table, and
   // the engine's error when a file of the table changed while being counted.
@@ -184,6 +228,7 @@ class TTable {
   std::string index_field_names_;
   std::string index_name_;
   engine::OpenOptions open_options_;
+  engine::ParallelFor parallel_;
   base::TextEncoding encoding_ = base::TextEncoding::kWindows1251;  // the open table's texts
   engine::Engine engine_;
   std::unique_ptr<engine::TableSource> source_;

@@ -4,6 +4,8 @@
 // table's, shared and only read.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "engine/dbase/dbase_table_data.h"
@@ -16,14 +18,23 @@ namespace {
 
 class DbaseCursor : public Cursor {
  public:
-  DbaseCursor(std::shared_ptr<const TableData> table, std::shared_ptr<const std::vector<uint32_t>> order)
+  // Over positions [begin, end) of the walk: record numbers from 0 in the
+  // physical order, places in `order` otherwise. Only the whole walk gives
+  // memory back; a run leaves that to it.
+  DbaseCursor(std::shared_ptr<const TableData> table, std::shared_ptr<const std::vector<uint32_t>> order,
+              std::size_t begin, std::size_t end, bool whole)
       : t_(std::move(table)),
         order_(std::move(order)),
         buffers_(t_->columns.size()),
+        position_(begin),
+        end_(end),
+        whole_(whole),
         behind_(t_->data.get(), t_->header.header_length),
-        order_reads_(t_->data.get(),
-                     order_ ? std::span<const uint32_t>(*order_) : std::span<const uint32_t>(),
-                     t_->header.header_length, t_->header.record_length) {}
+        ahead_(t_->data.get(), Steps(), t_->header.record_length) {
+    if (whole_ && order_)
+      order_reads_.emplace(t_->data.get(), Steps(), t_->header.header_length, t_->header.record_length);
+    if (!whole_ && order_) ahead_.Start(begin, end_, NumberOffset());
+  }
 
   bool Next() override {
     record_ = nullptr;
@@ -31,20 +42,36 @@ class DbaseCursor : public Cursor {
     // last; the walk's end asks once more.
     t_->CheckUnchanged();
     while (true) {
+      if (position_ >= end_) return false;
       uint64_t n = 0;
       if (!order_) {
-        if (position_ >= t_->header.records) return false;
         n = position_++;
-        behind_.Upto(OffsetOf(n));
+        if (whole_) behind_.Upto(OffsetOf(n));
       } else {
-        if (position_ >= order_->size()) return false;
-        order_reads_.Before(position_, [this](uint32_t number) { return OffsetOf(uint64_t{number} - 1); });
+        if (order_reads_) {
+          order_reads_->Before(position_, NumberOffset());
+        } else {
+          ahead_.Before(position_, end_, NumberOffset());
+        }
         n = (*order_)[position_++] - 1;
       }
       if (t_->Deleted(n)) continue;
       t_->CheckUnchanged();
       record_ = t_->Record(n);
       return true;
+    }
+  }
+
+  std::size_t Positions() const override { return order_ ? order_->size() : t_->header.records; }
+  std::unique_ptr<Cursor> Run(std::size_t begin, std::size_t end) const override {
+    return std::make_unique<DbaseCursor>(t_, order_, begin, std::min<std::size_t>(end, Positions()), false);
+  }
+  std::size_t Position() const override { return position_; }
+  void ReleaseBefore(std::size_t position) override {
+    if (!order_) {
+      behind_.Upto(OffsetOf(std::min<uint64_t>(position, t_->header.records)));
+    } else if (order_reads_) {
+      order_reads_->ReleaseBefore(position, NumberOffset());
     }
   }
 
@@ -112,6 +139,15 @@ class DbaseCursor : public Cursor {
  private:
   // The file offset of record `n` (from 0).
   uint64_t OffsetOf(uint64_t n) const { return t_->header.header_length + n * t_->header.record_length; }
+  // The same of a record number from 1, as an order holds them.
+  struct NumberOffsets {
+    const DbaseCursor* cursor;
+    uint64_t operator()(uint32_t number) const { return cursor->OffsetOf(uint64_t{number} - 1); }
+  };
+  NumberOffsets NumberOffset() const { return {this}; }
+  std::span<const uint32_t> Steps() const {
+    return order_ ? std::span<const uint32_t>(*order_) : std::span<const uint32_t>();
+  }
 
   bool NullFlag(int bit) const {
     const FieldDescriptor& flags = t_->header.fields[static_cast<std::size_t>(t_->header.null_flags_field)];
@@ -176,17 +212,21 @@ class DbaseCursor : public Cursor {
   std::shared_ptr<const TableData> t_;
   std::shared_ptr<const std::vector<uint32_t>> order_;
   std::vector<std::string> buffers_;
-  uint64_t position_ = 0;
+  std::size_t position_;
+  std::size_t end_;
+  bool whole_;  // the walk itself, not a run of it
   const unsigned char* record_ = nullptr;
-  io::ReleaseBehind behind_;    // the physical order's
-  io::OrderReads order_reads_;  // an index order's
+  io::ReleaseBehind behind_;                   // the physical order's
+  std::optional<io::OrderReads> order_reads_;  // an index order's, for the whole walk
+  io::ReadAhead ahead_;                        // an index order's, for a run
 };
 
 }  // namespace
 
 std::unique_ptr<Cursor> MakeDbaseCursor(std::shared_ptr<const TableData> table,
                                         std::shared_ptr<const std::vector<uint32_t>> order) {
-  return std::make_unique<DbaseCursor>(std::move(table), std::move(order));
+  const std::size_t positions = order ? order->size() : table->header.records;
+  return std::make_unique<DbaseCursor>(std::move(table), std::move(order), 0, positions, true);
 }
 
 }  // namespace engine::dbase

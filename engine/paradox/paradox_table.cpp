@@ -32,8 +32,11 @@ class ParadoxTable : public TableSource {
     if (s >= secondary_.size()) {
       throw MakeError(status::kNoSuchIndex, "Index does not exist.", "Table", data_->path);
     }
-    return std::make_unique<OrderCursor>(data_, secondary_[s].Order(*data_));
+    return std::make_unique<OrderCursor>(
+        data_, std::make_shared<const std::vector<uint32_t>>(secondary_[s].Order(*data_, parallel_)));
   }
+
+  void LendThreads(ParallelFor parallel) override { parallel_ = std::move(parallel); }
 
   // The records the cursor delivers; unknown when the chain is damaged.
   std::optional<int64_t> exact_count() override {
@@ -59,6 +62,7 @@ class ParadoxTable : public TableSource {
   std::vector<IndexDescription> indexes_;
   std::vector<SecondaryIndex> secondary_;
   bool has_primary_;
+  ParallelFor parallel_;  // for building the secondary indexes' orders
 };
 
 // An encrypted table opens only with the password whose check value its

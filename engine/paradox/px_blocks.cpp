@@ -17,6 +17,11 @@ void PassedBlocks::Add(uint64_t block_start) {
   end_ = 0;
 }
 
+std::size_t BlockOfOrdinal(const Chain& chain, uint64_t ordinal) {
+  const auto after = std::upper_bound(chain.first_ordinals.begin(), chain.first_ordinals.end(), ordinal);
+  return static_cast<std::size_t>(after - chain.first_ordinals.begin()) - 1;
+}
+
 Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource* source,
                 const Cipher* cipher) {
   Chain chain;
@@ -65,6 +70,7 @@ Chain WalkChain(bytes::ByteView file, const Header& header, const io::ByteSource
     const bool cut = count > available;
     count = std::min(count, available);
     if (count > 0) {
+      chain.first_ordinals.push_back(chain.records);
       chain.blocks.push_back(
           {static_cast<uint16_t>(number), static_cast<uint32_t>(start + 6), static_cast<uint32_t>(count)});
       chain.records += count;

@@ -24,6 +24,8 @@ struct DataBlock {
 struct Chain {
   std::vector<DataBlock> blocks;
   uint64_t records = 0;
+  // The place in chain order of each block's first record.
+  std::vector<uint64_t> first_ordinals;
   // The walk stopped at damage (a link outside the file, a cycle, a record count
   // that overflows its block); the blocks before it are sound.
   bool broken = false;
@@ -53,6 +55,13 @@ class ChainRecords {
  public:
   ChainRecords(const Chain& chain, const io::ByteSource* source, const Header& header)
       : blocks_(&chain.blocks), passed_(source, header.block_size), record_size_(header.record_size) {}
+  // From slot `slot` of the chain's block `block` (a place in chain.blocks).
+  ChainRecords(const Chain& chain, const io::ByteSource* source, const Header& header, std::size_t block,
+               uint32_t slot)
+      : ChainRecords(chain, source, header) {
+    block_ = block;
+    slot_ = slot;
+  }
 
   // Moves to the next record; false past the last.
   bool Next() {
@@ -76,6 +85,10 @@ class ChainRecords {
   uint32_t slot_ = 0;
   uint32_t offset_ = 0;
 };
+
+// The block of `blocks` (a place in it) that holds the record at `ordinal`, a
+// place in chain order below chain.records.
+std::size_t BlockOfOrdinal(const Chain& chain, uint64_t ordinal);
 
 // Walks from the header's first block. Never reads outside `file` and visits each
 // block once. `source`, when given, is `file`'s source: the blocks read are

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <span>
 
 #include "engine/paradox/px_errors.h"
@@ -110,50 +112,141 @@ uint64_t HashKey(const unsigned char* base, std::span<const FieldSpec> key, Fold
   return h;
 }
 
+// Runs task(i) for every i below `count`: on the lent threads, else here.
+void ForEach(const ParallelFor& parallel, std::size_t count, const std::function<void(std::size_t)>& task) {
+  if (parallel && count > 1) {
+    parallel(count, task);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) task(i);
+}
+
+// Records a task of the lent threads takes on at a time.
+constexpr std::size_t kRecordsPerTask = 16384;
+
 // The records by primary key, for finding an index entry's record in one probe
 // instead of a search over the whole table. Among records of equal keys the
 // first in chain order is kept, as a search of the records sorted by key finds.
+// With threads the table is made of parts, each of the records whose hashes'
+// top bits name it, filled by a task of its own in chain order.
 class KeyTable {
  public:
   KeyTable(const unsigned char* table, const std::vector<uint32_t>& offsets, std::span<const FieldSpec> key,
-           Fold fold)
+           Fold fold, const ParallelFor& parallel)
       : table_(table), key_(key), fold_(fold) {
-    std::size_t capacity = 16;
-    while (capacity < offsets.size() * 2) capacity *= 2;
-    slots_.assign(capacity, Slot{});
-    mask_ = capacity - 1;
-    for (const uint32_t offset : offsets) {
-      const unsigned char* record = table_ + offset;
-      const uint64_t h = HashKey(record, key_, fold_);
-      std::size_t i = h & mask_;
-      while (slots_[i].offset != 0 && !Same(slots_[i], h, record)) i = (i + 1) & mask_;
-      if (slots_[i].offset == 0) slots_[i] = {offset, static_cast<uint32_t>(h >> 32)};
+    const std::size_t n = offsets.size();
+    if (!parallel || n < 4 * kRecordsPerTask) {
+      Shape({n});
+      Clear(0);
+      for (const uint32_t offset : offsets) Insert(offset, HashKey(table_ + offset, key_, fold_));
+      return;
     }
+    part_shift_ = 64 - kPartBits;
+    const std::size_t parts = std::size_t{1} << kPartBits;
+    const std::size_t tasks = (n + kRecordsPerTask - 1) / kRecordsPerTask;
+    // The hashes, and how many of each task's records fall in each part. The
+    // large arrays are left unset here and first written by the tasks: the
+    // system's fresh pages come at once on every thread, not one by one.
+    const auto hashes = std::make_unique_for_overwrite<uint64_t[]>(n);
+    std::vector<std::vector<uint32_t>> counts(tasks, std::vector<uint32_t>(parts, 0));
+    ForEach(parallel, tasks, [&](std::size_t t) {
+      for (std::size_t r = t * kRecordsPerTask; r < std::min(n, (t + 1) * kRecordsPerTask); ++r) {
+        hashes[r] = HashKey(table_ + offsets[r], key_, fold_);
+        ++counts[t][PartOf(hashes[r])];
+      }
+    });
+    // The records sorted by part, in chain order within each.
+    std::vector<std::size_t> sizes(parts, 0);
+    for (const auto& c : counts) {
+      for (std::size_t p = 0; p < parts; ++p) sizes[p] += c[p];
+    }
+    std::vector<std::size_t> starts(parts + 1, 0);
+    for (std::size_t p = 0; p < parts; ++p) starts[p + 1] = starts[p] + sizes[p];
+    std::vector<std::vector<std::size_t>> at(tasks, std::vector<std::size_t>(parts));
+    for (std::size_t p = 0, next = 0; p < parts; ++p) {
+      next = starts[p];
+      for (std::size_t t = 0; t < tasks; ++t) {
+        at[t][p] = next;
+        next += counts[t][p];
+      }
+    }
+    const auto by_part = std::make_unique_for_overwrite<uint32_t[]>(n);
+    ForEach(parallel, tasks, [&](std::size_t t) {
+      for (std::size_t r = t * kRecordsPerTask; r < std::min(n, (t + 1) * kRecordsPerTask); ++r)
+        by_part[at[t][PartOf(hashes[r])]++] = static_cast<uint32_t>(r);
+    });
+    Shape(sizes);
+    ForEach(parallel, parts, [&](std::size_t p) {
+      Clear(p);
+      for (std::size_t k = starts[p]; k < starts[p + 1]; ++k) Insert(offsets[by_part[k]], hashes[by_part[k]]);
+    });
   }
 
   uint64_t Hash(const unsigned char* key) const { return HashKey(key, key_, fold_); }
 
   // Asks for what Find(h) reads first, ahead of time: its slot, then the
   // record the slot names.
-  void FetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }
+  void FetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[SlotOf(h)]); }
   void FetchRecord(uint64_t h) const {
-    const Slot& slot = slots_[h & mask_];
+    const Slot& slot = slots_[SlotOf(h)];
     if (slot.offset != 0) __builtin_prefetch(table_ + slot.offset);
   }
 
   // The file offset of the record whose key, hashed to `h`, equals `key`; 0 when none.
   uint32_t Find(const unsigned char* key, uint64_t h) const {
-    for (std::size_t i = h & mask_; slots_[i].offset != 0; i = (i + 1) & mask_) {
-      if (Same(slots_[i], h, key)) return slots_[i].offset;
+    const Part& part = parts_[PartOf(h)];
+    for (std::size_t i = h & part.mask; slots_[part.base + i].offset != 0; i = (i + 1) & part.mask) {
+      if (Same(slots_[part.base + i], h, key)) return slots_[part.base + i].offset;
     }
     return 0;
   }
 
  private:
+  static constexpr unsigned kPartBits = 6;
+
   struct Slot {
-    uint32_t offset = 0;  // of the record in the file, never 0 (the header is there); 0 is a free slot
-    uint32_t check = 0;   // the hash's high half, so most other keys need no read
+    uint32_t offset;  // of the record in the file, never 0 (the header is there); 0 is a free slot
+    uint32_t check;   // the hash's high half, so most other keys need no read
   };
+  // A part's slots: slots_[base, base + mask].
+  struct Part {
+    std::size_t base = 0;
+    std::size_t mask = 0;
+  };
+
+  // Slots for parts of `sizes` records, each at most half full; each part
+  // is cleared before it is filled.
+  void Shape(const std::vector<std::size_t>& sizes) {
+    std::size_t total = 0;
+    for (const std::size_t size : sizes) {
+      std::size_t capacity = 16;
+      while (capacity < size * 2) capacity *= 2;
+      parts_.push_back({total, capacity - 1});
+      total += capacity;
+    }
+    slots_ = std::make_unique_for_overwrite<Slot[]>(total);
+  }
+  void Clear(std::size_t part) {
+    std::fill_n(slots_.get() + parts_[part].base, parts_[part].mask + 1, Slot{0, 0});
+  }
+
+  std::size_t PartOf(uint64_t h) const {
+    return part_shift_ == 64 ? 0 : static_cast<std::size_t>(h >> part_shift_);
+  }
+  std::size_t SlotOf(uint64_t h) const {
+    const Part& part = parts_[PartOf(h)];
+    return part.base + (h & part.mask);
+  }
+
+  // Keeps the first record of each key.
+  void Insert(uint32_t offset, uint64_t h) {
+    const unsigned char* record = table_ + offset;
+    const Part& part = parts_[PartOf(h)];
+    std::size_t i = h & part.mask;
+    while (slots_[part.base + i].offset != 0 && !Same(slots_[part.base + i], h, record))
+      i = (i + 1) & part.mask;
+    if (slots_[part.base + i].offset == 0) slots_[part.base + i] = {offset, static_cast<uint32_t>(h >> 32)};
+  }
 
   bool Same(const Slot& slot, uint64_t h, const unsigned char* key) const {
     return slot.check == static_cast<uint32_t>(h >> 32) &&
@@ -163,8 +256,9 @@ class KeyTable {
   const unsigned char* table_;
   std::span<const FieldSpec> key_;
   Fold fold_;
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
+  unsigned part_shift_ = 64;  // 64: one part
+  std::vector<Part> parts_;
+  std::unique_ptr<Slot[]> slots_;
 };
 
 // The table's records, addressable by ordinal, block and slot.
@@ -215,8 +309,9 @@ class RecordFinder {
  public:
   // `records` are the table file's bytes, plain.
   RecordFinder(const TableData& table, const unsigned char* records, const Header& index,
-               const std::vector<uint16_t>& fields, bool maintained)
+               const std::vector<uint16_t>& fields, bool maintained, const ParallelFor& parallel)
       : table_(table),
+        parallel_(parallel),
         index_fields_(index.fields),
         fields_(fields),
         map_(table),
@@ -227,7 +322,14 @@ class RecordFinder {
         by_key_(maintained && table.header.keyed()),
         key_(table.header.fields.data(), table.header.key_fields),
         trailer_(index.fields[fields.size()].offset) {
-    if (by_key_) exact_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, NoFold);
+    if (by_key_) exact_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, NoFold, parallel_);
+  }
+
+  // Makes what Find would make on its first need, so that threads may find
+  // at once afterwards: Find then changes nothing.
+  void Prepare() {
+    if (by_key_ && case_insensitive_ && !folded_)
+      folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_, parallel_);
   }
 
   std::size_t records() const { return map_.offsets.size(); }
@@ -250,7 +352,7 @@ class RecordFinder {
     const unsigned char* key = entry.bytes + trailer_;
     uint32_t offset = exact_->Find(key, entry.hash);
     if (offset == 0 && case_insensitive_) {
-      if (!folded_) folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_);
+      if (!folded_) folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_, parallel_);
       offset = folded_->Find(key, folded_->Hash(key));
     }
     return offset != 0 ? Fitting(entry.bytes, map_.OrdinalOf(offset)) : -1;
@@ -285,6 +387,7 @@ class RecordFinder {
   }
 
   const TableData& table_;
+  const ParallelFor& parallel_;
   const std::vector<FieldSpec>& index_fields_;
   const std::vector<uint16_t>& fields_;  // the table's, in key order
   const RecordMap map_;
@@ -306,8 +409,9 @@ class RecordFinder {
 // random reads of a large table overlap instead of waiting one by one.
 class EntriesAhead {
  public:
-  EntriesAhead(ChainRecords& walk, const unsigned char* index, const RecordFinder& finder)
-      : walk_(walk), index_(index), finder_(finder) {}
+  // The next `count` entries of `walk`.
+  EntriesAhead(ChainRecords& walk, const unsigned char* index, const RecordFinder& finder, uint64_t count)
+      : walk_(walk), index_(index), finder_(finder), left_(count) {}
 
   // The next entry in index order; false past the last.
   bool Next(Entry& entry) {
@@ -318,15 +422,16 @@ class EntriesAhead {
   }
 
  private:
-  static constexpr std::size_t kRing = 32;        // a power of two above kSlotAhead
-  static constexpr std::size_t kSlotAhead = 16;   // entries between asking for a slot and the lookup
-  static constexpr std::size_t kRecordAhead = 8;  // and between asking for the record and the lookup
+  static constexpr std::size_t kRing = 128;        // a power of two above kSlotAhead
+  static constexpr std::size_t kSlotAhead = 64;    // entries between asking for a slot and the lookup
+  static constexpr std::size_t kRecordAhead = 16;  // and between asking for the record and the lookup
 
   void Take() {
-    if (!walk_.Next()) {
+    if (left_ == 0 || !walk_.Next()) {
       more_ = false;
       return;
     }
+    --left_;
     Entry& entry = ring_[taken_ % kRing];
     entry = {index_ + walk_.offset(), 0};
     if (finder_.by_key()) {
@@ -345,6 +450,7 @@ class EntriesAhead {
   std::array<Entry, kRing> ring_{};
   std::size_t taken_ = 0;
   std::size_t done_ = 0;
+  uint64_t left_;
   bool more_ = true;
 };
 
@@ -474,28 +580,65 @@ bool SecondaryIndex::Describe(const TableData& table) {
   return true;
 }
 
-std::vector<uint32_t> SecondaryIndex::Order(const TableData& table) const {
+std::vector<uint32_t> SecondaryIndex::Order(const TableData& table, const ParallelFor& parallel) const {
   if (!source_) throw CorruptIndex(path_);
   const PlainCopy index(bytes::ByteView(source_->bytes()), cipher_);
   const PlainCopy records(table.file, table.cipher);
   const io::ByteSource* index_source = index.copied() ? nullptr : source_.get();
   const Chain entries = CheckedEntries(table, index.view(), index_source);
-  RecordFinder finder(table, records.view().data(), header_, fields_, maintained_);
-  ChainRecords walk(entries, index_source, header_);
-  EntriesAhead ahead(walk, index.view().data(), finder);
+  RecordFinder finder(table, records.view().data(), header_, fields_, maintained_, parallel);
+  // Each entry's record, found by tasks that each take the entries of a few
+  // blocks of the index; the order is then made in index order from them.
+  constexpr uint32_t kNone = UINT32_MAX;
+  std::vector<std::size_t> firsts = {0};  // each task's first block
+  for (std::size_t b = 1; b < entries.blocks.size(); ++b) {
+    if (entries.first_ordinals[b] - entries.first_ordinals[firsts.back()] >= kRecordsPerTask)
+      firsts.push_back(b);
+  }
+  const bool alone = !parallel || firsts.size() == 1;
+  if (alone) firsts = {0};
+  if (!alone) finder.Prepare();
+  auto first_of = [&](std::size_t t) {
+    if (entries.blocks.empty()) return uint64_t{0};
+    return t < firsts.size() ? entries.first_ordinals[firsts[t]] : entries.records;
+  };
+  const auto found = std::make_unique_for_overwrite<uint32_t[]>(entries.records);
+  ForEach(parallel, firsts.size(), [&](std::size_t t) {
+    std::fill(found.get() + first_of(t), found.get() + first_of(t + 1), kNone);
+    if (entries.blocks.empty()) return;
+    // Alone, the walk gives back the index's blocks as it passes them.
+    ChainRecords walk(entries, alone ? index_source : nullptr, header_, firsts[t], 0);
+    EntriesAhead ahead(walk, index.view().data(), finder, first_of(t + 1) - first_of(t));
+    Entry entry;
+    for (uint64_t k = first_of(t); ahead.Next(entry); ++k) {
+      const int64_t ordinal = finder.Find(entry);
+      if (ordinal >= 0) found[k] = static_cast<uint32_t>(ordinal);
+    }
+  });
+  // An entry that fits no record, or one already delivered, is dropped.
   std::vector<bool> seen(finder.records(), false);
-  std::vector<uint32_t> order;
-  order.reserve(finder.records());
-  Entry entry;
-  while (ahead.Next(entry)) {
-    const int64_t ordinal = finder.Find(entry);
-    // An entry that fits no record, or one already delivered, is dropped.
-    if (ordinal < 0 || seen[ordinal]) continue;
-    seen[ordinal] = true;
-    order.push_back(finder.OffsetOf(ordinal));
+  std::vector<std::size_t> kept(firsts.size() + 1, 0);  // before each task's entries
+  for (std::size_t t = 0; t < firsts.size(); ++t) {
+    kept[t + 1] = kept[t];
+    for (uint64_t k = first_of(t); k < first_of(t + 1); ++k) {
+      const uint32_t ordinal = found[k];
+      if (ordinal == kNone || seen[ordinal]) {
+        found[k] = kNone;
+        continue;
+      }
+      seen[ordinal] = true;
+      ++kept[t + 1];
+    }
   }
   CheckUnchanged(table);
-  if (order.size() != finder.records()) throw IndexOutOfDate(path_);
+  if (kept.back() != finder.records()) throw IndexOutOfDate(path_);
+  std::vector<uint32_t> order(kept.back());
+  ForEach(parallel, firsts.size(), [&](std::size_t t) {
+    std::size_t at = kept[t];
+    for (uint64_t k = first_of(t); k < first_of(t + 1); ++k) {
+      if (found[k] != kNone) order[at++] = finder.OffsetOf(found[k]);
+    }
+  });
   // The order is held now. The table's pages come back as the walk reads them
   // in this order, which may free them again as it goes.
   source_->Release(0, source_->bytes().size());

@@ -29,9 +29,10 @@ class SecondaryIndex {
 
   const IndexDescription& description() const { return description_; }
 
-  // The table's records in this index's order, as file offsets. Throws "Corrupt
-  // index." or "Index is out of date." with the index file's path.
-  std::vector<uint32_t> Order(const TableData& table) const;
+  // The table's records in this index's order, as file offsets, found on the
+  // threads of `parallel` when it is given. Throws "Corrupt index." or "Index
+  // is out of date." with the index file's path.
+  std::vector<uint32_t> Order(const TableData& table, const ParallelFor& parallel = {}) const;
 
  private:
   std::string path_;

@@ -1,5 +1,6 @@
 #include "engine/text/text_table.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -104,17 +105,25 @@ std::string ExpectedSchemaPath(const std::string& table_path) {
 
 class TextTable;
 
+// Over the records at places [begin, end) of the file's lines; only the whole
+// walk gives the lines it passed back.
 class TextCursor : public Cursor {
  public:
-  explicit TextCursor(const TextTable& table);
+  TextCursor(const TextTable& table, std::size_t begin, std::size_t end, bool whole);
   bool Next() override;
   Value Get(std::size_t column) override;
+  std::size_t Positions() const override;
+  std::unique_ptr<Cursor> Run(std::size_t begin, std::size_t end) const override;
+  std::size_t Position() const override { return next_; }
+  void ReleaseBefore(std::size_t position) override;
 
  private:
   std::string_view Text(std::size_t column, std::string_view raw, bool doubled);
 
   const TextTable& table_;
-  std::size_t next_ = 0;
+  std::size_t next_;
+  std::size_t end_;
+  bool whole_;
   bool on_record_ = false;
   std::vector<RawField> fields_;
   std::vector<std::string> buffers_;  // one per column: texts stay valid until Next()
@@ -156,7 +165,7 @@ class TextTable : public TableSource {
   const std::vector<IndexDescription>& indexes() const override { return indexes_; }
   std::unique_ptr<Cursor> OpenCursor(std::optional<std::size_t> index) override {
     if (index) throw MakeError(status::kNoSuchIndex, "Index does not exist.", "Table", data_->path());
-    return std::make_unique<TextCursor>(*this);
+    return std::make_unique<TextCursor>(*this, 0, records_.size(), true);
   }
   std::optional<int64_t> exact_count() override { return static_cast<int64_t>(records_.size()); }
   std::optional<int64_t> plain_count() override { return static_cast<int64_t>(records_.size()); }
@@ -183,17 +192,34 @@ class TextTable : public TableSource {
   std::vector<Record> records_;
 };
 
-TextCursor::TextCursor(const TextTable& table)
-    : table_(table), buffers_(table.columns().size()), behind_(table.source(), 0) {}
+TextCursor::TextCursor(const TextTable& table, std::size_t begin, std::size_t end, bool whole)
+    : table_(table),
+      next_(begin),
+      end_(end),
+      whole_(whole),
+      buffers_(table.columns().size()),
+      behind_(table.source(), 0) {}
+
+std::size_t TextCursor::Positions() const { return table_.records().size(); }
+
+std::unique_ptr<Cursor> TextCursor::Run(std::size_t begin, std::size_t end) const {
+  const std::size_t size = table_.records().size();
+  return std::make_unique<TextCursor>(table_, std::min(begin, size), std::min(end, size), false);
+}
+
+void TextCursor::ReleaseBefore(std::size_t position) {
+  const auto& records = table_.records();
+  if (position < records.size()) behind_.Upto(records[position].offset);
+}
 
 bool TextCursor::Next() {
   on_record_ = false;
   // The values read from the line before were read after this was asked
   // last; the walk's end asks once more.
   table_.CheckUnchanged();
-  if (next_ >= table_.records().size()) return false;
+  if (next_ >= end_) return false;
   const Record& r = table_.records()[next_++];
-  behind_.Upto(r.offset);
+  if (whole_) behind_.Upto(r.offset);
   const std::string_view line = table_.LineOf(r);
   const TextSchema& schema = table_.schema();
   if (schema.layout == Layout::kFixed) {
@@ -211,7 +237,7 @@ bool TextCursor::Next() {
 }
 
 std::string_view TextCursor::Text(std::size_t column, std::string_view raw, bool doubled) {
-  const auto& converter = table_.converter();
+  const base::CodePageConverter& converter = table_.converter();
   if (converter.passes_through() && !doubled) return raw;
   std::string& buffer = buffers_[column];
   buffer.clear();

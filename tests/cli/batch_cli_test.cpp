@@ -109,6 +109,31 @@ TEST(BatchCli, ParallelJobsKeepEachPageAndTheMessagesInTheTablesOrder) {
   EXPECT_EQ(info.err, "missing3.dbf: Table does not exist.\nTable: " + dir.Path("missing3.dbf") + ".\n");
 }
 
+// Tables converted at once share the cores with their pages' threads, and
+// every page is the page of one thread.
+TEST(BatchCli, ThreadsAndJobsTogetherKeepEveryPage) {
+  ScratchDir dir;
+  const std::vector<std::string> tables = {"a.dbf", "b.dbf", "c.dbf"};
+  for (std::size_t i = 0; i < tables.size(); ++i) dir.Write(tables[i], People(120000 + static_cast<int>(i)));
+  auto pages = [&](std::vector<std::string> args, const std::string& folder) {
+    args.insert(args.end(), {"-o", folder + "/"});
+    args.insert(args.end(), tables.begin(), tables.end());
+    EXPECT_EQ(RunCli(dir, args).status, 0) << folder;
+    std::vector<std::string> read;
+    for (const std::string& t : tables) read.push_back(dir.Read(folder + "/" + t.substr(0, 1) + ".html"));
+    return read;
+  };
+  const std::vector<std::string> one = pages({"-j", "1", "--threads", "1"}, "one");
+  ASSERT_GT(one[0].size(), std::size_t{4} << 20);
+  EXPECT_TRUE(pages({"-j", "3", "--threads", "4"}, "many") == one);
+  EXPECT_TRUE(pages({"-j", "1"}, "cores") == one);
+  std::string joined;
+  for (const std::string& p : one) joined += p;
+  std::vector<std::string> piped = {"-j", "2", "--threads", "8", "-o", "-"};
+  piped.insert(piped.end(), tables.begin(), tables.end());
+  EXPECT_TRUE(RunCli(dir, piped).out == joined);
+}
+
 // A long table's page on a pipe that nobody reads holds its job in the
 // write; a second job meanwhile makes the next table's page in a spool file,
 // which the process holds as a deleted file. One job makes nothing meanwhile.
@@ -282,15 +307,14 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
        "--output -o --sort -s --keywords --author --title --page-color --text-color --page-background "
        "--heading --border --border-color --width --cellpadding --cellspacing --align --table-background "
        "--settings --password-file --index-file --index --images --encoding --code-page --memo --escape "
-       "--jobs -j --info "
-       "--help "
-       "-h --version --completion"},
+       "--jobs -j --threads --info --help -h --version --completion"},
       {"--code-page ''", ""},
       {"--encoding u", "utf-8"},
       {"--encoding = w", "windows-1251"},
       {"--completion ''", "bash"},
       {"--title ''", ""},
       {"-j ''", ""},
+      {"--threads ''", ""},
       {"''", "a.dbf b.DB d.txt sub"},
       {"-o ''", "a.dbf b.DB c.html d.txt sub"},
       {"--settings c", "c.html"},

@@ -37,6 +37,9 @@ TEST(BatchFlags, ValuesAreReadAndCheckedAtOnce) {
   EXPECT_EQ(Resolve({"-j", "3", "t.dbf"}).jobs, 3u);
   EXPECT_EQ(Resolve({"-j256", "t.dbf"}).jobs, 256u);
   EXPECT_EQ(Resolve({"--jobs=1", "t.dbf"}).jobs, 1u);
+  EXPECT_EQ(Resolve({"t.dbf"}).threads, 0u);
+  EXPECT_EQ(Resolve({"--threads", "1", "t.dbf"}).threads, 1u);
+  EXPECT_EQ(Resolve({"--threads=256", "-j", "2", "t.dbf"}).threads, 256u);
   EXPECT_EQ(Resolve({"t.dbf"}).encoding, cli::PageEncoding::kWindows1251);
   EXPECT_EQ(Resolve({"--encoding", "UTF-8", "t.dbf"}).encoding, cli::PageEncoding::kUtf8);
   EXPECT_EQ(Resolve({"--encoding=utf8", "--encoding", "cp1251", "t.dbf"}).encoding,
@@ -63,6 +66,10 @@ TEST(BatchFlags, ValuesAreReadAndCheckedAtOnce) {
       {{"--jobs=4x", "t.dbf"}, "'--jobs' takes a whole number from 1 to 256, not '4x'"},
       {{"--jobs=99999999999999999999", "t.dbf"},
        "'--jobs' takes a whole number from 1 to 256, not '99999999999999999999'"},
+      {{"--threads", "0", "t.dbf"}, "'--threads' takes a whole number from 1 to 256, not '0'"},
+      {{"--threads=x", "t.dbf"}, "'--threads' takes a whole number from 1 to 256, not 'x'"},
+      {{"--threads", "-1", "t.dbf"}, "'--threads' takes a whole number from 1 to 256, not '-1'"},
+      {{"t.dbf", "--threads"}, "option '--threads' needs a N"},
       {{"--encoding", "koi8-r", "t.dbf"}, "unknown page encoding 'koi8-r' (windows-1251 or utf-8)"},
       {{"--escape=yes", "t.dbf"}, "option '--escape' takes no value"},
       {{"--code-page", "cp99999", "t.dbf"},

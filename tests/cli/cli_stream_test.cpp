@@ -26,9 +26,9 @@ class CliStreamTest : public ::testing::Test {
   void SetUp() override {
     // The page made here must see the regional settings the program sees.
     std::setlocale(LC_ALL, "C.UTF-8");
-    // A page of a few chunks: about 2.5 MB.
+    // A page of a few chunks, and of enough runs for threads: about 4 MB.
     DbfBuilder table(0x03, {{"NAME", 'C', 30}, {"CITY", 'C', 20}, {"SUM", 'N', 10, 2}});
-    for (int i = 0; i < 36000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
       std::string name = "name ";
       name += std::to_string(i);
       table.Record({name, i % 5 == 0 ? "" : "city", std::to_string(i % 1000) + ".25"});
@@ -51,19 +51,28 @@ class CliStreamTest : public ::testing::Test {
   ScratchDir dir;
 };
 
+// The window composes on every core, the program on as many threads as it is
+// told: the same page.
 TEST_F(CliStreamTest, FileAndStandardOutputGetTheWindowsPage) {
   const std::string expected = WindowPage();
-  ASSERT_GT(expected.size(), std::size_t{2} << 20);
+  ASSERT_GT(expected.size(), std::size_t{3} << 20);
 
-  dir.Write("t.html", "former page");
-  const Result r = RunCli(dir, {"t.dbf"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(dir.Read("t.html"), expected);
+  for (const std::vector<std::string>& threads :
+       {std::vector<std::string>{}, {"--threads", "1"}, {"--threads", "3"}}) {
+    SCOPED_TRACE(threads.empty() ? "threads by default" : "--threads " + threads[1]);
+    dir.Write("t.html", "former page");
+    std::vector<std::string> args = threads;
+    args.push_back("t.dbf");
+    const Result r = RunCli(dir, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(dir.Read("t.html") == expected);
 
-  const Result piped = RunCli(dir, {"-o", "-", "t.dbf"});
-  EXPECT_EQ(piped.status, 0) << piped.err;
-  EXPECT_EQ(piped.out.size(), expected.size());
-  EXPECT_TRUE(piped.out == expected);
+    args.insert(args.begin(), {"-o", "-"});
+    const Result piped = RunCli(dir, args);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out.size(), expected.size());
+    EXPECT_TRUE(piped.out == expected);
+  }
 }
 
 // A file size limit stands in for a full disk: the first chunk is written,

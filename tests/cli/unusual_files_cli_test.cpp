@@ -46,21 +46,25 @@ std::string Cli() { return "LC_ALL=C.UTF-8 " + Quote(LUMTABRA_CLI); }
 
 TEST(UnusualFilesCli, ATableCutShortWhileItsPageIsMadeFailsWithoutASignal) {
   ScratchDir dir;
-  dir.Write("t.dbf", People(120000));
   // The page goes to a pipe that is read only one byte before the table is
   // cut: the walk cannot be further on than the pipe and one chunk of the
-  // page allow, far from the table's end.
-  const int status = Bash(dir, "mkfifo out\n" + Cli() +
-                                   " -o - t.dbf >out 2>err.txt & pid=$!\n"
-                                   "exec 3<out\n"
-                                   "head -c 1 <&3 >/dev/null\n"
-                                   "truncate -s 0 t.dbf\n"
-                                   "cat <&3 >/dev/null\n"
-                                   "wait $pid; echo $? >status.txt\n");
-  ASSERT_EQ(status, 0);
-  EXPECT_EQ(dir.Read("status.txt"), "1\n");  // a signal would give 128 and more
-  EXPECT_EQ(dir.Read("err.txt"),
-            "t.dbf: File changed while being read.\nTable: " + dir.Path("t.dbf") + ".\n");
+  // page allow, far from the table's end; composed on two threads, no
+  // further than the two runs the one worker may compose ahead.
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(std::string("--threads ") + threads);
+    dir.Write("t.dbf", People(120000));
+    const int status = Bash(dir, "rm -f out; mkfifo out\n" + Cli() + " --threads " + threads +
+                                     " -o - t.dbf >out 2>err.txt & pid=$!\n"
+                                     "exec 3<out\n"
+                                     "head -c 1 <&3 >/dev/null\n"
+                                     "truncate -s 0 t.dbf\n"
+                                     "cat <&3 >/dev/null\n"
+                                     "wait $pid; echo $? >status.txt\n");
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(dir.Read("status.txt"), "1\n");  // a signal would give 128 and more
+    EXPECT_EQ(dir.Read("err.txt"),
+              "t.dbf: File changed while being read.\nTable: " + dir.Path("t.dbf") + ".\n");
+  }
 }
 
 TEST(UnusualFilesCli, FilesThatAreNotRegularFilesAreRefusedAtOnce) {

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "base/worker_pool.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
 #include "tests/support/px_builder.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/walk_runs.h"
 
 namespace px = testing_support::px;
 using engine::EngineError;
@@ -183,6 +185,11 @@ TEST(ParadoxIndex, OrdersComeFromTheIndexFiles) {
   ASSERT_TRUE(cursor->Next());
   EXPECT_EQ(px::Show(cursor->Get(1)), "'Dan'");
   EXPECT_EQ(px::Show(cursor->Get(2)), "'Aas'");
+  // Cut into runs, every order is still the index's.
+  for (std::size_t index = 0; index < table->indexes().size(); ++index) {
+    SCOPED_TRACE("index " + std::to_string(index));
+    testing_support::ExpectRunsGiveTheWalk(*table, index);
+  }
 }
 
 TEST(ParadoxIndex, IndexesOfAnEncryptedTableReadScrambledOrPlain) {
@@ -486,6 +493,79 @@ TEST(ParadoxIndex, IndexesOfARestructuredTableAreListedAndOutOfDate) {
     damaged[2048] = 9;
     auto both = px::Open(px::Build(Table()), {{c.extension, damaged}});
     EXPECT_EQ(Thrown([&] { both->OpenCursor(1); }).status(), engine::status::kCorruptIndex) << c.what;
+  }
+}
+
+// A large table's orders are built on lent threads, each kind of index: the
+// same orders as on one thread.
+TEST(ParadoxIndex, OrdersBuiltOnLentThreadsAreTheOrdersOfOne) {
+  constexpr int32_t kRecords = 70000;
+  constexpr int kPerBlock = 50;
+  // Keyed on Name, in mixed case; Code counts the records.
+  px::FileSpec t;
+  t.file_type = 0;
+  t.key_fields = 1;
+  t.fields = {{0x01, 10, "Name"}, {0x04, 4, "Code"}};
+  t.records_per_block = kPerBlock;
+  auto name = [](int32_t k) { return (k % 2 ? "nm" : "Nm") + std::to_string(k); };
+  for (int32_t k = 0; k < kRecords; ++k)
+    t.records.push_back(px::Record({px::Alpha(name(k), 10), px::Long(k)}));
+  auto shuffled = [&](int32_t step) {
+    std::vector<int32_t> order(kRecords);
+    for (int32_t i = 0; i < kRecords; ++i) order[i] = static_cast<int32_t>((int64_t{i} * step) % kRecords);
+    return order;
+  };
+  auto block = [&](int32_t k) { return px::Short(static_cast<int16_t>(k / kPerBlock + 1)); };
+  // Maintained, on Code: found by the exact key.
+  px::FileSpec by_code;
+  by_code.file_type = 8;
+  by_code.fields = {{0x04, 4, "Code"}, {0x01, 10, "Name"}, {0x03, 2, "Blk Num"}};
+  by_code.key_fields = 2;
+  by_code.field_numbers = {2, 2, 3};
+  by_code.index_name = "ByCode";
+  for (int32_t k : shuffled(7919))
+    by_code.records.push_back(px::Record({px::Long(k), px::Alpha(name(k), 10), block(k)}));
+  // Case-insensitive, on Name, its copy of the key upper-cased: found by the folded key.
+  px::FileSpec folded;
+  folded.file_type = 8;
+  folded.fields = {{0x01, 10, "Name"}, {0x01, 10, "Name"}, {0x03, 2, "Blk Num"}};
+  folded.key_fields = 2;
+  folded.field_numbers = {1, 2, 3};
+  folded.index_name = "iName";
+  folded.index_flags = 0x01;
+  for (int32_t k : shuffled(104729)) {
+    std::string upper = name(k);
+    upper[0] = 'N';
+    upper[1] = 'M';
+    folded.records.push_back(px::Record({px::Alpha(upper, 10), px::Alpha(upper, 10), block(k)}));
+  }
+  // Not maintained, on Code: found by block and offset.
+  px::FileSpec by_place;
+  by_place.file_type = 3;
+  by_place.fields = {{0x04, 4, "Code"}, {0x04, 4, "Tup No"}, {0x03, 2, "Blk Num"}, {0x03, 2, "Tup Offset"}};
+  by_place.key_fields = 3;
+  by_place.field_numbers = {2, 2, 3, 4};
+  by_place.first_indexed_field = 2;
+  for (int32_t k : shuffled(3)) {
+    by_place.records.push_back(px::Record(
+        {px::Long(k), px::Long(k + 1), block(k), px::Short(static_cast<int16_t>(k % kPerBlock * 14))}));
+  }
+  const std::map<std::string, px::Bytes> files = {
+      {".X02", px::Build(by_place)}, {".XG0", px::Build(by_code)}, {".XG1", px::Build(folded)}};
+  const px::Bytes db = px::Build(t);
+  auto alone = px::Open(db, files);
+  auto lent = px::Open(db, files);
+  base::WorkerPool pool(nullptr, 4);
+  pool.Grow(4);
+  lent->LendThreads([&](std::size_t count, const std::function<void(std::size_t)>& task) {
+    pool.ParallelFor(count, task);
+  });
+  ASSERT_EQ(alone->indexes().size(), 4u);
+  for (std::size_t index = 1; index < 4; ++index) {
+    SCOPED_TRACE(alone->indexes()[index].name);
+    const testing_support::Rows one = testing_support::WalkWhole(*alone, index);
+    ASSERT_EQ(one.size(), static_cast<std::size_t>(kRecords));
+    EXPECT_TRUE(testing_support::WalkWhole(*lent, index) == one);
   }
 }
 

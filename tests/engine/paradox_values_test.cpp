@@ -149,7 +149,7 @@ TEST(ParadoxValues, BlobHoldsDataByItsPointer) {
 // Paradox's layout (a blob without it, as other writers store one, whole).
 TEST(ParadoxValues, MemoTextsFromTheLeaderAndTheMb) {
   // A formatted memo: 3 sections, the text's length, two (type, length) pairs, the text.
-  std::string formatted("\x03\0\0\0\x06\0\0\0\x0A\0\x04\0\0\0\x02\0\x02\0\0\0a\r\nb!\0wxyzuv", 34);
+  std::string formatted("\x03\0\0\0\x06\0\0\0\x0A\0\x04\0\0\0\x02\0\x02\0\0\0a\r\nb!\0wxyzuv", 32);
   px::MbBuilder mb;
   const uint32_t single = mb.AddSingle(std::string(2990, 'x') + std::string("end\r\n \0\0", 8));
   const auto sub = mb.AddSuballocated({"short memo text", formatted, "plain formatted"});
@@ -169,7 +169,7 @@ TEST(ParadoxValues, MemoTextsFromTheLeaderAndTheMb) {
        "'" + std::string(2990, 'x') + "end\r\n'"},
       {"suballocated entry", 0x0C, px::BlobField(20, "short memo", sub[0], 15), "'short memo text'"},
       {"length disagrees with the block", 0x0C, px::BlobField(20, "", single, 2999), "''"},
-      {"formatted memo's text", 0x0E, px::BlobField(20, "", sub[1], 34), "'a\r\nb!'"},
+      {"formatted memo's text", 0x0E, px::BlobField(20, "", sub[1], 32), "'a\r\nb!'"},
       {"formatted memo of another writer", 0x0E, px::BlobField(20, "", sub[2], 15), "'plain formatted'"},
       {"binary blob", 0x0D, px::BlobField(20, "", sub[0], 15), "data"},
   };

@@ -7,40 +7,22 @@
 
 #include "base/exception.h"
 #include "page/generate_command.h"
+#include "tests/support/default_regional.h"
 #include "tests/support/fake_table.h"
+#include "tests/support/recording_stream.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_dialog.h"
 
 namespace {
 
 using engine::ColumnKind;
+using testing_support::DefaultRegional;
 using testing_support::FakeData;
 using testing_support::FakeError;
 using testing_support::FakeTables;
+using testing_support::RecordingStream;
 using testing_support::ScratchDir;
 using testing_support::ScriptedDialog;
-
-class FixedRegional : public ports::RegionalSettingsSource {
- public:
-  ports::RegionalSettings Read() const override { return {}; }
-};
-
-// Records what reached the stream, and can fail a write or see its own end.
-class RecordingStream : public page::PageStream {
- public:
-  RecordingStream(std::vector<std::string>& chunks, bool& committed, int fail_at)
-      : chunks_(chunks), committed_(committed), fail_at_(fail_at) {}
-  void Write(std::string_view chunk) override {
-    if (static_cast<int>(chunks_.size()) == fail_at_) throw base::EWriteError();
-    chunks_.emplace_back(chunk);
-  }
-  void Commit() override { committed_ = true; }
-
- private:
-  std::vector<std::string>& chunks_;
-  bool& committed_;
-  int fail_at_;
-};
 
 std::vector<std::string> Entries(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -95,7 +77,7 @@ class GenerateStreamedTest : public ::testing::Test {
 
   ScratchDir dir;
   FakeTables tables;
-  FixedRegional regional;
+  DefaultRegional regional;
   table::TTable Table1{"Table1", tables.Opener()};
   ScriptedDialog OpenDialog1;
   ScriptedDialog SaveDialog1;

@@ -1,33 +1,49 @@
 #include "tests/support/fake_table.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace testing_support {
 namespace {
 
+// Over places [begin, end) of `order`; cut into runs like the engine's cursors.
 class FakeCursor : public engine::Cursor {
  public:
-  FakeCursor(std::shared_ptr<FakeData> data, std::vector<std::size_t> order)
-      : data_(std::move(data)), order_(std::move(order)) {}
+  FakeCursor(std::shared_ptr<FakeData> data, std::shared_ptr<const std::vector<std::size_t>> order,
+             std::size_t begin, std::size_t end)
+      : data_(std::move(data)), order_(std::move(order)), next_(begin), end_(end) {}
 
   bool Next() override {
-    ++position_;
-    if (position_ >= order_.size()) return false;
-    const auto error = data_->record_errors.find(order_[position_]);
+    if (next_ >= end_) {
+      position_ = end_;
+      return false;
+    }
+    position_ = next_++;
+    const std::size_t row = (*order_)[position_];
+    if (data_->on_reach) data_->on_reach(row);
+    const auto error = data_->record_errors.find(row);
     if (error != data_->record_errors.end()) throw error->second;
     return true;
   }
 
   engine::Value Get(std::size_t column) override {
-    const std::size_t row = order_.at(position_);
+    const std::size_t row = order_->at(position_);
     const auto error = data_->value_errors.find({row, column});
     if (error != data_->value_errors.end()) throw error->second;
     return data_->rows.at(row).at(column);
   }
 
+  std::size_t Positions() const override { return data_->cut ? order_->size() : 0; }
+  std::unique_ptr<engine::Cursor> Run(std::size_t begin, std::size_t end) const override {
+    return std::make_unique<FakeCursor>(data_, order_, begin, std::min(end, order_->size()));
+  }
+  std::size_t Position() const override { return next_; }
+
  private:
   std::shared_ptr<FakeData> data_;
-  std::vector<std::size_t> order_;
+  std::shared_ptr<const std::vector<std::size_t>> order_;
+  std::size_t next_;
+  std::size_t end_;
   std::size_t position_ = static_cast<std::size_t>(-1);
 };
 
@@ -47,7 +63,9 @@ class FakeSource : public engine::TableSource {
       const auto it = data_->orders.find(*index);
       if (it != data_->orders.end()) order = it->second;
     }
-    return std::make_unique<FakeCursor>(data_, std::move(order));
+    const std::size_t size = order.size();
+    return std::make_unique<FakeCursor>(
+        data_, std::make_shared<const std::vector<std::size_t>>(std::move(order)), 0, size);
   }
 
   std::optional<int64_t> exact_count() override { return data_->exact_count; }

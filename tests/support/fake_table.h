@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +34,11 @@ struct FakeData {
   std::map<std::size_t, engine::EngineError> index_errors;                          // OpenCursor(index) fails
   std::map<std::size_t, engine::EngineError> record_errors;                         // reaching this row fails
   std::map<std::pair<std::size_t, std::size_t>, engine::EngineError> value_errors;  // (row, column)
+  // Called as the walk reaches each row, on the thread that reads it; may be
+  // called on several at once.
+  std::function<void(std::size_t row)> on_reach;
+  // Whether a walk can be cut into runs, as the engine's can.
+  bool cut = true;
 
   // Texts of the rows live here, so Values may point into it.
   std::deque<std::string> text_store;
