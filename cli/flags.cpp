@@ -152,7 +152,8 @@ Paradox graphic and binary blobs and dBASE or FoxPro general, picture and
 binary memos qualify when their bytes are a BMP, PNG, JPEG or GIF picture; a
 Paradox graphic blob's own header is dropped, and a bitmap stored without its
 file header gains one.
-Each file is named by its field and the record's position on the page
+Each file is named by its field and the record's place in the walk, its
+record number or its place in the index's order
 .RB ( PHOTO\-12.bmp ),
 whichever thread composes it.
 A blob that is no such picture, an OLE object among them, keeps its kind name.
