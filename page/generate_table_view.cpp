@@ -79,6 +79,7 @@ class Holding : public TableView {
 std::vector<std::string> OpenTableView::FieldNames() {
   std::vector<std::string> names;
   fields_.clear();
+  may_hold_picture_.clear();
   for (int i = 0; i < table_.FieldCount(); ++i) {
     fields_.push_back(&table_.Fields(i));
     names.push_back(fields_.back()->FieldName());

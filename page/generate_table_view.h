@@ -27,7 +27,8 @@ class OpenTableView : public TableView {
   void AppendText(std::size_t field, std::string& out) override;
   // The record count of the table's header.
   std::optional<std::size_t> RecordCountHint() override;
-  // Picture cells are written to `pictures` and show as an <img>; null for none.
+  // Picture cells are written to `pictures` and show as an <img>; null for
+  // none. Set before FieldNames, which finds the fields that may hold one.
   void SetPictures(const PictureFiles* pictures) { pictures_ = pictures; }
 
  private:
