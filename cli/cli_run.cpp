@@ -129,6 +129,14 @@ std::optional<base::Exception> MakeFolder(const std::string& folder) {
                          {full});
 }
 
+// A page's path without its extension: where its pictures' folder is named from.
+std::string PageBase(const std::string& page) {
+  const std::size_t slash = page.find_last_of("/\\");
+  const std::size_t dot = page.find_last_of('.');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return dot == std::string::npos || dot <= name ? page : page.substr(0, dot);
+}
+
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // What one table leaves for the thread that reports, in the tables' order.
@@ -277,6 +285,7 @@ class CliRun {
     options.memo_texts = args_.memo;
     options.password = args_.password;
     options.index_file = args_.index_file;
+    options.blob_bytes = args_.images;
     return options;
   }
 
@@ -290,6 +299,7 @@ class CliRun {
     const HeldCore core(cores_);
     table::TTable table("Table1");
     table.SetOpenOptions(OpenOptions());
+    table.SetIndexName(args_.index_name);
     AnsweredDialog open_dialog;
     AnsweredDialog save_dialog;
     open_dialog.Answer(args_.tables[i]);
@@ -301,6 +311,7 @@ class CliRun {
                                 .modern = args_.modern};
     options.threads.most = args_.threads != 0 ? args_.threads : base::ProcessorCores();
     options.threads.cores = &cores_;
+    if (args_.images) options.pictures_base = PageBase(args_.outputs[i]);
     if (walk != nullptr) {
       options.wrap = [&](page::TableView& view) { return std::make_unique<BatchView>(view, walk); };
     }

@@ -116,6 +116,50 @@ It takes one
 and no
 .BR \-\-sort ,
 in a settings file either: the file gives the order.)"},
+    {"index", 0, "NAME", FlagAction::kIndex, 0,
+     "write the records in the order of the index NAME, as --info lists it (letter case ignored; "
+     "\"(primary)\" for a Paradox table's primary index); without --sort",
+     R"(Write the records in the order of the index called
+.I NAME
+as
+.B \-\-info
+lists the table's indexes, letter case ignored: any tag of a dBASE
+.B .mdx
+or FoxPro
+.B .cdx
+file (descending, expression and FOR tags included), a Paradox secondary
+index, or
+.B (primary)
+for a Paradox table's primary index, and the file
+.B \-\-index\-file
+names by its file name.
+A tag with a FOR condition gives only the records it holds (a warning says
+so); a table without an index of that name fails, its message listing the
+names it has.
+It takes no
+.BR \-\-sort ,
+in a settings file either.)"},
+    {"images", 0, nullptr, FlagAction::kImages, 0,
+     "write each picture a graphic, binary or general field holds (BMP, PNG, JPEG or GIF) to the folder "
+     "NAME_files beside the page NAME.html and show it there; other blobs keep their kind name",
+     R"(Write each picture that a graphic, binary or general field holds to a
+file in the folder
+.IB NAME _files
+beside the page
+.IB NAME .html
+and show it in its cell with an
+.B <img>
+element, which links it relatively.
+Paradox graphic and binary blobs and dBASE or FoxPro general, picture and
+binary memos qualify when their bytes are a BMP, PNG, JPEG or GIF picture; a
+Paradox graphic blob's own header is dropped, and a bitmap stored without its
+file header gains one.
+Each file is named by its field and the record's place in the walk, its
+record number or its place in the index's order
+.RB ( PHOTO\-12.bmp ),
+whichever thread composes it.
+A blob that is no such picture, an OLE object among them, keeps its kind name.
+A page for standard output cannot have pictures.)"},
     {"encoding", 0, "NAME", FlagAction::kEncoding, 0,
      "the page's encoding: windows-1251 (the default) or utf-8, which the page then declares",
      R"(The page's encoding:
@@ -494,6 +538,11 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
       case FlagAction::kMemo: run.memo = true; break;
       case FlagAction::kRowsPerPage: run.rows_per_page = RowsPerPage(value); break;
       case FlagAction::kStyle: break;
+      case FlagAction::kImages: run.images = true; break;
+      case FlagAction::kIndex:
+        if (value.empty()) throw UsageError("option '--index' needs a NAME, not an empty one");
+        run.index_name = from_terminal(value, run.encoding);
+        break;
       case FlagAction::kSettings: settings_file = value; break;
       case FlagAction::kPasswordFile:
       case FlagAction::kIndexFile:
@@ -544,6 +593,10 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
           "beside it");
     }
   }
+  if (!run.index_name.empty() && !run.edits[page::kSortEdit].empty()) {
+    throw UsageError(
+        "'--index' gives the order, so '--sort' (or 'sort' in a settings file) has no place beside it");
+  }
   if (password_file) run.password = ReadPasswordFile(*password_file);
   if (info) {
     if (output) throw UsageError("'--info' writes no page, so '--output' has no place beside it");
@@ -562,6 +615,10 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
   if (folder) run.output_folder = *output;
   if (run.rows_per_page > 0 && output && *output == "-") {
     throw UsageError("'--rows-per-page' writes several pages, which cannot go to standard output");
+  }
+  if (run.images && output && *output == "-") {
+    throw UsageError(
+        "'--images' writes the pictures beside the page, so the page cannot go to standard output");
   }
   for (const auto& table : run.tables) {
     if (!output) {

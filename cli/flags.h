@@ -33,6 +33,8 @@ enum class FlagAction {
   kIndexFile,
   kRowsPerPage,
   kStyle,
+  kIndex,
+  kImages,
   kCompletion,
 };
 
@@ -104,6 +106,10 @@ struct RunArgs {
   std::string folder;
   std::string index_page;
   std::vector<std::string> relative;  // each table's path under `folder`
+  // The index the records go in the order of, by the name --info lists, in
+  // `encoding`; empty for none.
+  std::string index_name;
+  bool images = false;  // picture cells go to files beside each page
 };
 
 // Converts a text from the terminal's encoding into `encoding`.

@@ -1,6 +1,7 @@
 #include "page/generate_command.h"
 
 #include <new>
+#include <optional>
 
 #include "base/cp1251.h"
 #include "base/exception.h"
@@ -160,6 +161,19 @@ void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStrea
   const ports::RegionalSettings regional = PrepareTable(c, edits);
   const PageSettings settings = SettingsFromEdits(edits);
   OpenTableView table_view(c.Table1, regional, options.escape);
+  std::optional<PictureFiles> pictures;
+  if (!options.pictures_base.empty()) {
+    std::vector<std::string> names;
+    bool any = false;
+    for (int i = 0; i < c.Table1.FieldCount(); ++i) {
+      names.push_back(c.Table1.Fields(i).FieldName());
+      any |= PictureFiles::MayHoldPicture(c.Table1.Fields(i));
+    }
+    pictures.emplace(options.pictures_base, names);
+    // Made once, before any cell: a table without picture fields makes none.
+    if (any) pictures->MakeFolder();
+    table_view.SetPictures(&*pictures);
+  }
   const ModernStyle modern = options.modern ? ModernStyleOf(c.Table1, options.encoding) : ModernStyle();
   const ModernStyle* style = options.modern ? &modern : nullptr;
   std::optional<SplitPlan> split;

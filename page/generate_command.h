@@ -82,6 +82,9 @@ struct StreamOptions {
   // The HTML5 page with its style sheet (modern_page.h) instead of the HTML 4.0 one.
   bool modern = false;
   PageThreads threads = {};
+  // With pictures: the page's path without ".html"; picture cells go to
+  // files in the folder beside it (PictureFiles). Empty for none.
+  std::string pictures_base = {};
 };
 
 // The command for a caller without a person at the save dialog (the command
