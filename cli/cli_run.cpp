@@ -28,6 +28,7 @@
 #include "cli/terminal_size.h"
 #include "cli/terminal_text.h"
 #include "page/generate_command.h"
+#include "page/url_path.h"
 #include "platform/page_file/page_file_common.h"
 #include "platform/process_regional_settings.h"
 #include "table/table_kind.h"
@@ -352,8 +353,8 @@ class CliRun {
   void SiteIndex() {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       IndexRow& row = rows_[i];
-      row.table = args_.relative[i];
-      row.page = PageBeside(args_.relative[i]);
+      row.table = page::Utf8OfPath(args_.relative[i]);
+      row.page = page::Utf8OfPath(PageBeside(args_.relative[i]));
       switch (table::TableKindFor(args_.tables[i])) {
         case engine::TableKind::kParadox: row.kind = "Paradox"; break;
         case engine::TableKind::kDbase: row.kind = "dBASE"; break;
@@ -368,7 +369,7 @@ class CliRun {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(args_.folder, ec).lexically_normal();
     if (!folder.has_filename()) folder = folder.parent_path();
-    look.caption = folder.filename().string();
+    look.caption = page::Utf8OfPath(folder.filename().string());
     std::string messages;
     const bool ok = Guarded(args_.index_page, messages, [&] {
       if (std::optional<base::Exception> no_folder = MakeFolder(args_.output_folder)) throw *no_folder;

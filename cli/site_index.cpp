@@ -2,7 +2,7 @@
 
 #include "base/cp1251.h"
 #include "page/display_html.h"
-#include "page/generate_split_pages.h"
+#include "page/url_path.h"
 
 namespace cli {
 namespace {

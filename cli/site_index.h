@@ -13,8 +13,8 @@
 namespace cli {
 
 struct IndexRow {
-  std::string table;  // under the folder, "/" between folders (file system encoding)
-  std::string page;   // the page's path from the index page (file system encoding)
+  std::string table;  // under the folder, "/" between folders (UTF-8)
+  std::string page;   // the page's path from the index page (UTF-8)
   bool ok = false;
   std::size_t records = 0;
   std::size_t fields = 0;

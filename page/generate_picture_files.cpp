@@ -9,13 +9,13 @@
 #include "base/cp1251.h"
 #include "base/exception.h"
 #include "page/generate_picture_bytes.h"
+#include "page/url_path.h"
 
 namespace page {
 namespace {
 
-std::filesystem::path PathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
+// Paths are in the file system's encoding (ANSI on Windows), as everywhere.
+std::filesystem::path PathOf(const std::string& path) { return std::filesystem::path(path); }
 
 // A field name as part of a file name every system takes: letters, digits,
 // "-" and "_" of ASCII stay, everything else becomes "_".
@@ -36,25 +36,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The bytes of a URL path segment that need no escaping.
-std::string UrlEscaped(std::string_view text) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-                       b == '-' || b == '_' || b == '.' || b == '~';
-    if (plain) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
-
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -65,7 +46,7 @@ std::string SystemText(int errnum) { return base::Utf8ToCp1251(std::generic_cate
 }  // namespace
 
 PictureFiles::PictureFiles(std::string base, const std::vector<std::string>& field_names)
-    : folder_(base + "_files"), href_folder_(UrlEscaped(FileNameOf(base) + "_files")) {
+    : folder_(base + "_files"), href_folder_(UrlOfPath(FileNameOf(base) + "_files")) {
   // Fields whose names differ only beyond ASCII, or in letter case on a system
   // that ignores it, still get files of their own.
   std::set<std::string> taken;
@@ -109,7 +90,7 @@ std::string PictureFiles::Write(std::size_t field, std::size_t position, std::st
   const int write_errno = errno;
   const bool closed = std::fclose(file) == 0;
   if (!ok || !closed) throw fail(ok ? errno : write_errno);
-  return "<img src=\"" + href_folder_ + "/" + UrlEscaped(name) + "\" alt=\"\">";
+  return "<img src=\"" + href_folder_ + "/" + UrlOfPath(name) + "\" alt=\"\">";
 }
 
 bool PictureFiles::MayHoldPicture(const table::TField& field) {

@@ -5,6 +5,7 @@
 
 #include "base/cp1251.h"
 #include "base/exception.h"
+#include "page/url_path.h"
 
 namespace page {
 namespace {
@@ -159,7 +160,7 @@ void Link(std::string& line, const char* word, const std::string& first_path, st
     line += word;
     return;
   }
-  line += "<a href=\"" + UrlEscaped(SplitPagePath(first_path, target).substr(NameStart(first_path))) + "\">" +
+  line += "<a href=\"" + UrlOfPath(SplitPagePath(first_path, target).substr(NameStart(first_path))) + "\">" +
           word + "</a>";
 }
 
@@ -189,24 +190,6 @@ std::string PagesLine(const std::string& first_path, std::size_t number, std::si
   const std::string count =
       "records " + std::to_string(from) + "-" + std::to_string(to) + " of " + std::to_string(records);
   return modern ? "<nav>" + links + " " + count + "</nav>" : "<p>" + links + " " + count + "</p>";
-}
-
-std::string UrlEscaped(const std::string& bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-                       std::string_view("-._~/").find(c) != std::string_view::npos;
-    if (plain) {
-      out.push_back(c);
-    } else {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
 }
 
 }  // namespace page

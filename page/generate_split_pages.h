@@ -44,8 +44,4 @@ std::string SplitPagePath(const std::string& first_path, std::size_t number);
 std::string PagesLine(const std::string& first_path, std::size_t number, std::size_t pages,
                       std::size_t rows_per_page, std::size_t records, bool modern);
 
-// `bytes` (a path or a file name in the file system's encoding) with every
-// byte but letters, digits, "-", ".", "_", "~" and "/" as %XX.
-std::string UrlEscaped(const std::string& bytes);
-
 }  // namespace page

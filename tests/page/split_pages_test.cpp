@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "page/generate_split_pages.h"
+#include "page/url_path.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
