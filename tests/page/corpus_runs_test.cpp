@@ -42,10 +42,16 @@ struct Road {
   bool held = false;
 };
 
+// The corpus' encrypted table whose password is known, "/" or "\\" between folders.
+bool KnownEncrypted(const std::string& path) {
+  const fs::path file(path);
+  return file.filename() == "px_encrypted.db" && file.parent_path().filename() == "peer-made";
+}
+
 std::string PageOf(const std::string& path, const Road& road, const page::PageThreads& threads) {
   table::TTable t("Table1");
   engine::OpenOptions options;
-  if (path.ends_with("peer-made/px_encrypted.db")) options = testing_support::px::WithPassword("secret");
+  if (KnownEncrypted(path)) options = testing_support::px::WithPassword("secret");
   if (road.utf8_memo) {
     options.text_encoding = base::TextEncoding::kUtf8;
     options.memo_texts = true;
@@ -104,9 +110,7 @@ TEST_P(CorpusRuns, EveryTablesPageIsThatOfOneThread) {
     if (road.held) {
       EXPECT_TRUE(PageOf(path, road, {}) == one) << path;
     }
-    const std::filesystem::path file(path);
-    if (file.filename() == "px_encrypted.db" && file.parent_path().filename() == "peer-made")
-      encrypted_read = one.find("hidden text") != std::string::npos;
+    if (KnownEncrypted(path)) encrypted_read = one.find("hidden text") != std::string::npos;
     for (const page::PageThreads& threads : cuts) {
       EXPECT_TRUE(PageOf(path, road, threads) == one)
           << path << ", " << threads.most << " threads, runs of " << threads.shape.run_bytes << " bytes";
