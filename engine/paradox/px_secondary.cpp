@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/io/large_array.h"
 #include "engine/paradox/px_errors.h"
 #include "engine/paradox/px_values.h"
 
@@ -131,7 +132,7 @@ constexpr std::size_t kRecordsPerTask = 16384;
 // top bits name it, filled by a task of its own in chain order.
 class KeyTable {
  public:
-  KeyTable(const unsigned char* table, const std::vector<uint32_t>& offsets, std::span<const FieldSpec> key,
+  KeyTable(const unsigned char* table, std::span<const uint32_t> offsets, std::span<const FieldSpec> key,
            Fold fold, const ParallelFor& parallel)
       : table_(table), key_(key), fold_(fold) {
     const std::size_t n = offsets.size();
@@ -185,11 +186,21 @@ class KeyTable {
   uint64_t Hash(const unsigned char* key) const { return HashKey(key, key_, fold_); }
 
   // Asks for what Find(h) reads first, ahead of time: its slot, then the
-  // record the slot names.
+  // bytes [begin, end) of the record it will compare, every cache line of
+  // them: that of the first slot whose check matches, as the slots next to
+  // the first are most often in the same line.
   void FetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[SlotOf(h)]); }
-  void FetchRecord(uint64_t h) const {
-    const Slot& slot = slots_[SlotOf(h)];
-    if (slot.offset != 0) __builtin_prefetch(table_ + slot.offset);
+  void FetchRecord(uint64_t h, uint32_t begin, uint32_t end) const {
+    const Part& part = parts_[PartOf(h)];
+    const auto check = static_cast<uint32_t>(h >> 32);
+    std::size_t i = h & part.mask;
+    while (slots_[part.base + i].offset != 0 && slots_[part.base + i].check != check) i = (i + 1) & part.mask;
+    const uint32_t offset = slots_[part.base + i].offset;
+    if (offset == 0) return;
+    const auto first = reinterpret_cast<uintptr_t>(table_ + offset + begin) & ~uintptr_t{63};
+    const auto last = reinterpret_cast<uintptr_t>(table_ + offset + end);
+    for (uintptr_t line = first; line < last; line += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(line));
   }
 
   // The file offset of the record whose key, hashed to `h`, equals `key`; 0 when none.
@@ -224,10 +235,10 @@ class KeyTable {
       parts_.push_back({total, capacity - 1});
       total += capacity;
     }
-    slots_ = std::make_unique_for_overwrite<Slot[]>(total);
+    slots_ = io::LargeArray<Slot>(total);
   }
   void Clear(std::size_t part) {
-    std::fill_n(slots_.get() + parts_[part].base, parts_[part].mask + 1, Slot{0, 0});
+    std::fill_n(slots_.data() + parts_[part].base, parts_[part].mask + 1, Slot{0, 0});
   }
 
   std::size_t PartOf(uint64_t h) const {
@@ -258,38 +269,53 @@ class KeyTable {
   Fold fold_;
   unsigned part_shift_ = 64;  // 64: one part
   std::vector<Part> parts_;
-  std::unique_ptr<Slot[]> slots_;
+  io::LargeArray<Slot> slots_;
 };
 
 // The table's records, addressable by ordinal, block and slot.
 struct RecordMap {
-  std::vector<uint32_t> offsets;        // by ordinal in chain order
-  std::vector<uint32_t> first_ordinal;  // by chain position
+  io::LargeArray<uint32_t> offsets;     // by ordinal in chain order
+  std::vector<uint32_t> first_ordinal;  // by block number, of a block on the chain
   std::vector<int32_t> chain_position;  // by block number, -1 when off the chain
 
-  explicit RecordMap(const TableData& t) : chain_position(0x10000, -1) {
-    offsets.reserve(t.chain.records);
-    for (std::size_t b = 0; b < t.chain.blocks.size(); ++b) {
-      const DataBlock& block = t.chain.blocks[b];
-      first_ordinal.push_back(static_cast<uint32_t>(offsets.size()));
-      chain_position[block.number] = static_cast<int32_t>(b);
-      for (uint32_t s = 0; s < block.count; ++s)
-        offsets.push_back(block.first_record + s * t.header.record_size);
+  RecordMap(const TableData& t, const ParallelFor& parallel)
+      : offsets(t.chain.records),
+        first_ordinal(0x10000, 0),
+        chain_position(0x10000, -1),
+        chain(t.chain),
+        header_size(t.header.header_size),
+        block_size(t.header.block_size),
+        record_size(t.header.record_size) {
+    const std::size_t blocks = chain.blocks.size();
+    for (std::size_t b = 0; b < blocks; ++b) {
+      first_ordinal[chain.blocks[b].number] = static_cast<uint32_t>(chain.first_ordinals[b]);
+      chain_position[chain.blocks[b].number] = static_cast<int32_t>(b);
     }
-    blocks = &t.chain.blocks;
-    header_size = t.header.header_size;
-    block_size = t.header.block_size;
-    record_size = t.header.record_size;
+    // The offsets filled by blocks on the threads, each task's records about
+    // as many as a key table's task takes.
+    const std::size_t per_task =
+        std::max<std::size_t>(1, kRecordsPerTask * blocks / std::max<uint64_t>(1, chain.records));
+    ForEach(parallel, (blocks + per_task - 1) / per_task, [&](std::size_t task) {
+      for (std::size_t b = task * per_task; b < std::min(blocks, (task + 1) * per_task); ++b) {
+        const DataBlock& block = chain.blocks[b];
+        uint32_t* out = offsets.data() + chain.first_ordinals[b];
+        for (uint32_t s = 0; s < block.count; ++s) out[s] = block.first_record + s * record_size;
+      }
+    });
   }
 
-  // The ordinal of the record at `offset`, one of `offsets`.
+  std::size_t records() const { return offsets.size(); }
+  std::span<const uint32_t> Offsets() const { return {offsets.data(), offsets.size()}; }
+
+  // The ordinal of the record at `offset`, one of `offsets`: one read of a
+  // small table, as lookups ask it for records all over the file.
   uint32_t OrdinalOf(uint32_t offset) const {
-    const std::size_t number = (offset - header_size) / block_size + 1;
-    const auto pos = static_cast<std::size_t>(chain_position[number]);
-    return first_ordinal[pos] + (offset - (*blocks)[pos].first_record) / record_size;
+    const uint32_t number = (offset - header_size) / block_size + 1;
+    const uint32_t first_record = header_size + (number - 1) * block_size + 6;
+    return first_ordinal[number] + (offset - first_record) / record_size;
   }
 
-  const std::vector<DataBlock>* blocks = nullptr;
+  const Chain& chain;
   uint32_t header_size = 0;
   uint32_t block_size = 1;
   uint32_t record_size = 1;
@@ -314,7 +340,7 @@ class RecordFinder {
         parallel_(parallel),
         index_fields_(index.fields),
         fields_(fields),
-        map_(table),
+        map_(table, parallel),
         records_(records),
         case_fold_(table.header.code_page == 866 ? FoldCp866 : FoldAnsi),
         case_insensitive_((index.index_flags & 0x01) != 0),
@@ -322,17 +348,19 @@ class RecordFinder {
         by_key_(maintained && table.header.keyed()),
         key_(table.header.fields.data(), table.header.key_fields),
         trailer_(index.fields[fields.size()].offset) {
-    if (by_key_) exact_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, NoFold, parallel_);
+    if (!by_key_) return;
+    exact_ = std::make_unique<KeyTable>(records_, map_.Offsets(), key_, NoFold, parallel_);
+    SpanFetched();
   }
 
   // Makes what Find would make on its first need, so that threads may find
   // at once afterwards: Find then changes nothing.
   void Prepare() {
     if (by_key_ && case_insensitive_ && !folded_)
-      folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_, parallel_);
+      folded_ = std::make_unique<KeyTable>(records_, map_.Offsets(), key_, case_fold_, parallel_);
   }
 
-  std::size_t records() const { return map_.offsets.size(); }
+  std::size_t records() const { return map_.records(); }
   uint32_t OffsetOf(int64_t ordinal) const { return map_.offsets[static_cast<std::size_t>(ordinal)]; }
 
   // What a lookup by key reads first, asked for ahead of it: the hash and its
@@ -340,7 +368,7 @@ class RecordFinder {
   bool by_key() const { return by_key_; }
   uint64_t Hash(const unsigned char* entry) const { return exact_->Hash(entry + trailer_); }
   void FetchSlot(uint64_t hash) const { exact_->FetchSlot(hash); }
-  void FetchRecord(uint64_t hash) const { exact_->FetchRecord(hash); }
+  void FetchRecord(uint64_t hash) const { exact_->FetchRecord(hash, fetch_begin_, fetch_end_); }
 
   // The ordinal of the entry's record; -1 when it fits none.
   int64_t Find(const Entry& entry) { return by_key_ ? ByKey(entry) : ByPosition(entry.bytes); }
@@ -352,10 +380,11 @@ class RecordFinder {
     const unsigned char* key = entry.bytes + trailer_;
     uint32_t offset = exact_->Find(key, entry.hash);
     if (offset == 0 && case_insensitive_) {
-      if (!folded_) folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_, parallel_);
+      if (!folded_)
+        folded_ = std::make_unique<KeyTable>(records_, map_.Offsets(), key_, case_fold_, parallel_);
       offset = folded_->Find(key, folded_->Hash(key));
     }
-    return offset != 0 ? Fitting(entry.bytes, map_.OrdinalOf(offset)) : -1;
+    return offset != 0 && Fits(entry.bytes, offset) ? map_.OrdinalOf(offset) : -1;
   }
 
   // Block and offset first; where they name no record that fits, the tuple number.
@@ -369,21 +398,37 @@ class RecordFinder {
       const int32_t pos = map_.chain_position[static_cast<std::size_t>(block_number)];
       const int64_t slot = slot_offset / record_size;
       if (pos >= 0 && slot < table_.chain.blocks[pos].count) {
-        const int64_t ordinal = Fitting(entry, map_.first_ordinal[pos] + slot);
-        if (ordinal >= 0) return ordinal;
+        const int64_t ordinal = map_.first_ordinal[static_cast<std::size_t>(block_number)] + slot;
+        if (Fits(entry, OffsetOf(ordinal))) return ordinal;
       }
     }
-    return tuple >= 1 && static_cast<uint64_t>(tuple) <= records() ? Fitting(entry, tuple - 1) : -1;
+    if (tuple < 1 || static_cast<uint64_t>(tuple) > records()) return -1;
+    return Fits(entry, OffsetOf(tuple - 1)) ? tuple - 1 : -1;
   }
 
-  // `ordinal` when its record carries the entry's indexed values, else -1.
-  int64_t Fitting(const unsigned char* entry, int64_t ordinal) const {
-    const unsigned char* record = records_ + map_.offsets[static_cast<std::size_t>(ordinal)];
+  // Whether the record at file offset `offset` carries the entry's indexed values.
+  bool Fits(const unsigned char* entry, uint32_t offset) const {
+    const unsigned char* record = records_ + offset;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const FieldSpec& field = table_.header.fields[fields_[i]];
-      if (CompareField(entry + index_fields_[i].offset, record + field.offset, field, fold_) != 0) return -1;
+      if (CompareField(entry + index_fields_[i].offset, record + field.offset, field, fold_) != 0)
+        return false;
     }
-    return ordinal;
+    return true;
+  }
+
+  // The bytes of a record a lookup by key reads: the key's and the indexed values'.
+  void SpanFetched() {
+    fetch_begin_ = UINT32_MAX;
+    fetch_end_ = 0;
+    auto cover = [&](const FieldSpec& f) {
+      fetch_begin_ = std::min<uint32_t>(fetch_begin_, f.offset);
+      fetch_end_ = std::max<uint32_t>(fetch_end_, f.offset + f.length);
+    };
+    for (const FieldSpec& f : key_) cover(f);
+    for (const uint16_t f : fields_) cover(table_.header.fields[f]);
+    // Of a wide record, its first lines: the rest comes as it is read.
+    fetch_end_ = std::min(fetch_end_, fetch_begin_ + 256);
   }
 
   const TableData& table_;
@@ -398,6 +443,8 @@ class RecordFinder {
   bool by_key_;
   std::span<const FieldSpec> key_;  // the table's primary key
   uint32_t trailer_;                // where an entry's fields that lead back to the record start
+  uint32_t fetch_begin_ = 0;        // the record's bytes a lookup by key reads: [begin, end)
+  uint32_t fetch_end_ = 0;
   // Held by pointer: in an optional, GCC's -O3 analysis takes their members
   // for ones that may be read unset.
   std::unique_ptr<KeyTable> exact_;   // by primary key
