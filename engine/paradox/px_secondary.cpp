@@ -7,7 +7,6 @@
 #include <memory>
 #include <span>
 
-#include "engine/io/large_array.h"
 #include "engine/paradox/px_errors.h"
 #include "engine/paradox/px_values.h"
 
@@ -124,6 +123,9 @@ void ForEach(const ParallelFor& parallel, std::size_t count, const std::function
 
 // Records a task of the lent threads takes on at a time.
 constexpr std::size_t kRecordsPerTask = 16384;
+// Index entries a lookup task takes: fewer, as their lookups cost the most
+// and the last tasks keep only a few threads busy.
+constexpr std::size_t kEntriesPerTask = 4096;
 
 // The records by primary key, for finding an index entry's record in one probe
 // instead of a search over the whole table. Among records of equal keys the
@@ -213,7 +215,7 @@ class KeyTable {
   }
 
  private:
-  static constexpr unsigned kPartBits = 6;
+  static constexpr unsigned kPartBits = 8;
 
   struct Slot {
     uint32_t offset;  // of the record in the file, never 0 (the header is there); 0 is a free slot
@@ -235,10 +237,10 @@ class KeyTable {
       parts_.push_back({total, capacity - 1});
       total += capacity;
     }
-    slots_ = io::LargeArray<Slot>(total);
+    slots_ = std::make_unique_for_overwrite<Slot[]>(total);
   }
   void Clear(std::size_t part) {
-    std::fill_n(slots_.data() + parts_[part].base, parts_[part].mask + 1, Slot{0, 0});
+    std::fill_n(slots_.get() + parts_[part].base, parts_[part].mask + 1, Slot{0, 0});
   }
 
   std::size_t PartOf(uint64_t h) const {
@@ -269,17 +271,17 @@ class KeyTable {
   Fold fold_;
   unsigned part_shift_ = 64;  // 64: one part
   std::vector<Part> parts_;
-  io::LargeArray<Slot> slots_;
+  std::unique_ptr<Slot[]> slots_;
 };
 
 // The table's records, addressable by ordinal, block and slot.
 struct RecordMap {
-  io::LargeArray<uint32_t> offsets;     // by ordinal in chain order
+  std::unique_ptr<uint32_t[]> offsets;  // by ordinal in chain order, first written on the threads
   std::vector<uint32_t> first_ordinal;  // by block number, of a block on the chain
   std::vector<int32_t> chain_position;  // by block number, -1 when off the chain
 
   RecordMap(const TableData& t, const ParallelFor& parallel)
-      : offsets(t.chain.records),
+      : offsets(std::make_unique_for_overwrite<uint32_t[]>(t.chain.records)),
         first_ordinal(0x10000, 0),
         chain_position(0x10000, -1),
         chain(t.chain),
@@ -298,14 +300,14 @@ struct RecordMap {
     ForEach(parallel, (blocks + per_task - 1) / per_task, [&](std::size_t task) {
       for (std::size_t b = task * per_task; b < std::min(blocks, (task + 1) * per_task); ++b) {
         const DataBlock& block = chain.blocks[b];
-        uint32_t* out = offsets.data() + chain.first_ordinals[b];
+        uint32_t* out = offsets.get() + chain.first_ordinals[b];
         for (uint32_t s = 0; s < block.count; ++s) out[s] = block.first_record + s * record_size;
       }
     });
   }
 
-  std::size_t records() const { return offsets.size(); }
-  std::span<const uint32_t> Offsets() const { return {offsets.data(), offsets.size()}; }
+  std::size_t records() const { return static_cast<std::size_t>(chain.records); }
+  std::span<const uint32_t> Offsets() const { return {offsets.get(), records()}; }
 
   // The ordinal of the record at `offset`, one of `offsets`: one read of a
   // small table, as lookups ask it for records all over the file.
@@ -639,7 +641,7 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table, const Parall
   constexpr uint32_t kNone = UINT32_MAX;
   std::vector<std::size_t> firsts = {0};  // each task's first block
   for (std::size_t b = 1; b < entries.blocks.size(); ++b) {
-    if (entries.first_ordinals[b] - entries.first_ordinals[firsts.back()] >= kRecordsPerTask)
+    if (entries.first_ordinals[b] - entries.first_ordinals[firsts.back()] >= kEntriesPerTask)
       firsts.push_back(b);
   }
   const bool alone = !parallel || firsts.size() == 1;
