@@ -105,7 +105,7 @@ uint64_t HashKey(const unsigned char* base, std::span<const FieldSpec> key, Fold
     }
     h = (h ^ 0x100) * 0x100000001b3u;  // ends the field
   }
-  // Spreads the bits over the low ones the table's slots are taken from.
+  // Mixes every byte into the high half, which the key table works with.
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdu;
   h ^= h >> 33;
@@ -141,24 +141,23 @@ class KeyTable {
     if (!parallel || n < 4 * kRecordsPerTask) {
       Shape({n});
       Clear(0);
-      for (const uint32_t offset : offsets) Insert(offset, HashKey(table_ + offset, key_, fold_));
+      for (const uint32_t offset : offsets) Insert(offset, CodeAt(offset));
       return;
     }
-    part_shift_ = 64 - kPartBits;
+    part_shift_ = 32 - kPartBits;
     const std::size_t parts = std::size_t{1} << kPartBits;
     const std::size_t tasks = (n + kRecordsPerTask - 1) / kRecordsPerTask;
-    // The hashes, and how many of each task's records fall in each part. The
-    // large arrays are left unset here and first written by the tasks: the
-    // system's fresh pages come at once on every thread, not one by one.
-    const auto hashes = std::make_unique_for_overwrite<uint64_t[]>(n);
+    auto task_records = [&](std::size_t t, auto&& each) {
+      for (std::size_t r = t * kRecordsPerTask; r < std::min(n, (t + 1) * kRecordsPerTask); ++r)
+        each(offsets[r]);
+    };
+    // How many of each task's records fall in each part. The keys are hashed
+    // twice, here and below, rather than held: reading the records again in
+    // file order costs less than memory of its own for every record.
     std::vector<std::vector<uint32_t>> counts(tasks, std::vector<uint32_t>(parts, 0));
     ForEach(parallel, tasks, [&](std::size_t t) {
-      for (std::size_t r = t * kRecordsPerTask; r < std::min(n, (t + 1) * kRecordsPerTask); ++r) {
-        hashes[r] = HashKey(table_ + offsets[r], key_, fold_);
-        ++counts[t][PartOf(hashes[r])];
-      }
+      task_records(t, [&](uint32_t offset) { ++counts[t][PartOf(CodeAt(offset))]; });
     });
-    // The records sorted by part, in chain order within each.
     std::vector<std::size_t> sizes(parts, 0);
     for (const auto& c : counts) {
       for (std::size_t p = 0; p < parts; ++p) sizes[p] += c[p];
@@ -173,15 +172,22 @@ class KeyTable {
         next += counts[t][p];
       }
     }
-    const auto by_part = std::make_unique_for_overwrite<uint32_t[]>(n);
+    // The records' offsets and codes sorted by part, in chain order within
+    // each, so that each part's task reads its own in a row. Left unset here
+    // and first written by the tasks: the system's fresh pages come at once
+    // on every thread, not one by one.
+    const auto by_part = std::make_unique_for_overwrite<uint64_t[]>(n);
     ForEach(parallel, tasks, [&](std::size_t t) {
-      for (std::size_t r = t * kRecordsPerTask; r < std::min(n, (t + 1) * kRecordsPerTask); ++r)
-        by_part[at[t][PartOf(hashes[r])]++] = static_cast<uint32_t>(r);
+      task_records(t, [&](uint32_t offset) {
+        const uint32_t code = CodeAt(offset);
+        by_part[at[t][PartOf(code)]++] = uint64_t{offset} << 32 | code;
+      });
     });
     Shape(sizes);
     ForEach(parallel, parts, [&](std::size_t p) {
       Clear(p);
-      for (std::size_t k = starts[p]; k < starts[p + 1]; ++k) Insert(offsets[by_part[k]], hashes[by_part[k]]);
+      for (std::size_t k = starts[p]; k < starts[p + 1]; ++k)
+        Insert(static_cast<uint32_t>(by_part[k] >> 32), static_cast<uint32_t>(by_part[k]));
     });
   }
 
@@ -189,14 +195,14 @@ class KeyTable {
 
   // Asks for what Find(h) reads first, ahead of time: its slot, then the
   // bytes [begin, end) of the record it will compare, every cache line of
-  // them: that of the first slot whose check matches, as the slots next to
+  // them: that of the first slot whose code matches, as the slots next to
   // the first are most often in the same line.
-  void FetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[SlotOf(h)]); }
+  void FetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[SlotOf(CodeOf(h))]); }
   void FetchRecord(uint64_t h, uint32_t begin, uint32_t end) const {
-    const Part& part = parts_[PartOf(h)];
-    const auto check = static_cast<uint32_t>(h >> 32);
-    std::size_t i = h & part.mask;
-    while (slots_[part.base + i].offset != 0 && slots_[part.base + i].check != check) i = (i + 1) & part.mask;
+    const uint32_t code = CodeOf(h);
+    const Part& part = parts_[PartOf(code)];
+    std::size_t i = code & part.mask;
+    while (slots_[part.base + i].offset != 0 && slots_[part.base + i].code != code) i = (i + 1) & part.mask;
     const uint32_t offset = slots_[part.base + i].offset;
     if (offset == 0) return;
     const auto first = reinterpret_cast<uintptr_t>(table_ + offset + begin) & ~uintptr_t{63};
@@ -207,9 +213,10 @@ class KeyTable {
 
   // The file offset of the record whose key, hashed to `h`, equals `key`; 0 when none.
   uint32_t Find(const unsigned char* key, uint64_t h) const {
-    const Part& part = parts_[PartOf(h)];
-    for (std::size_t i = h & part.mask; slots_[part.base + i].offset != 0; i = (i + 1) & part.mask) {
-      if (Same(slots_[part.base + i], h, key)) return slots_[part.base + i].offset;
+    const uint32_t code = CodeOf(h);
+    const Part& part = parts_[PartOf(code)];
+    for (std::size_t i = code & part.mask; slots_[part.base + i].offset != 0; i = (i + 1) & part.mask) {
+      if (Same(slots_[part.base + i], code, key)) return slots_[part.base + i].offset;
     }
     return 0;
   }
@@ -219,7 +226,7 @@ class KeyTable {
 
   struct Slot {
     uint32_t offset;  // of the record in the file, never 0 (the header is there); 0 is a free slot
-    uint32_t check;   // the hash's high half, so most other keys need no read
+    uint32_t code;    // the key's, so most other keys need no read
   };
   // A part's slots: slots_[base, base + mask].
   struct Part {
@@ -243,33 +250,34 @@ class KeyTable {
     std::fill_n(slots_.get() + parts_[part].base, parts_[part].mask + 1, Slot{0, 0});
   }
 
-  std::size_t PartOf(uint64_t h) const {
-    return part_shift_ == 64 ? 0 : static_cast<std::size_t>(h >> part_shift_);
-  }
-  std::size_t SlotOf(uint64_t h) const {
-    const Part& part = parts_[PartOf(h)];
-    return part.base + (h & part.mask);
+  // A key's code: the high half of its hash. Its top bits name the part,
+  // its low bits the slot in the part, and all of it is kept in the slot.
+  static uint32_t CodeOf(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
+  uint32_t CodeAt(uint32_t offset) const { return CodeOf(HashKey(table_ + offset, key_, fold_)); }
+  std::size_t PartOf(uint32_t code) const { return part_shift_ == 32 ? 0 : code >> part_shift_; }
+  std::size_t SlotOf(uint32_t code) const {
+    const Part& part = parts_[PartOf(code)];
+    return part.base + (code & part.mask);
   }
 
   // Keeps the first record of each key.
-  void Insert(uint32_t offset, uint64_t h) {
+  void Insert(uint32_t offset, uint32_t code) {
     const unsigned char* record = table_ + offset;
-    const Part& part = parts_[PartOf(h)];
-    std::size_t i = h & part.mask;
-    while (slots_[part.base + i].offset != 0 && !Same(slots_[part.base + i], h, record))
+    const Part& part = parts_[PartOf(code)];
+    std::size_t i = code & part.mask;
+    while (slots_[part.base + i].offset != 0 && !Same(slots_[part.base + i], code, record))
       i = (i + 1) & part.mask;
-    if (slots_[part.base + i].offset == 0) slots_[part.base + i] = {offset, static_cast<uint32_t>(h >> 32)};
+    if (slots_[part.base + i].offset == 0) slots_[part.base + i] = {offset, code};
   }
 
-  bool Same(const Slot& slot, uint64_t h, const unsigned char* key) const {
-    return slot.check == static_cast<uint32_t>(h >> 32) &&
-           CompareKey(table_ + slot.offset, key, key_, fold_) == 0;
+  bool Same(const Slot& slot, uint32_t code, const unsigned char* key) const {
+    return slot.code == code && CompareKey(table_ + slot.offset, key, key_, fold_) == 0;
   }
 
   const unsigned char* table_;
   std::span<const FieldSpec> key_;
   Fold fold_;
-  unsigned part_shift_ = 64;  // 64: one part
+  unsigned part_shift_ = 32;  // 32: one part
   std::vector<Part> parts_;
   std::unique_ptr<Slot[]> slots_;
 };
