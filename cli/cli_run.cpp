@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "cli/open_files.h"
 #include "cli/ordered_jobs.h"
 #include "cli/progress_line.h"
+#include "cli/site_index.h"
 #include "cli/table_info.h"
 #include "cli/terminal_message.h"
 #include "cli/terminal_size.h"
@@ -28,6 +30,7 @@
 #include "page/generate_command.h"
 #include "platform/page_file/page_file_common.h"
 #include "platform/process_regional_settings.h"
+#include "table/table_kind.h"
 
 #ifndef LUMTABRA_VERSION
 #define LUMTABRA_VERSION "0"
@@ -126,6 +129,14 @@ std::optional<base::Exception> MakeFolder(const std::string& folder) {
                          {full});
 }
 
+// A page's path without its extension: where its pictures' folder is named from.
+std::string PageBase(const std::string& page) {
+  const std::size_t slash = page.find_last_of("/\\");
+  const std::size_t dot = page.find_last_of('.');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return dot == std::string::npos || dot <= name ? page : page.substr(0, dot);
+}
+
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // What one table leaves for the thread that reports, in the tables' order.
@@ -158,6 +169,7 @@ class CliRun {
         out_terminal_(IsTerminal(out)),
         err_terminal_(IsTerminal(err)),
         outcomes_(args.tables.size()),
+        rows_(args.tables.size()),
         regional_(args.encoding),
         cores_(std::max(base::ProcessorCores(), args.jobs)) {}
 
@@ -170,10 +182,13 @@ class CliRun {
         [&](std::size_t i) {
           progress.Started(i);
           Outcome& o = outcomes_[i];
-          o.ok = Guarded(args_.tables[i], o.messages, [&] {
-            if (refusals[i]) throw *refusals[i];
-            OnePage(i, threads > 1, progress.enabled() ? &progress.Walk(i) : nullptr);
-          });
+          o.ok = Guarded(
+              args_.tables[i], o.messages,
+              [&] {
+                if (refusals[i]) throw *refusals[i];
+                OnePage(i, threads > 1, progress.enabled() ? &progress.Walk(i) : nullptr);
+              },
+              &rows_[i].message);
           progress.Ended(i);
         },
         [&](std::size_t i) {
@@ -182,6 +197,7 @@ class CliRun {
         },
         [&] { progress.Draw(); });
     progress.Wipe();
+    if (!args_.index_page.empty()) SiteIndex();
     return Delivered(failed_ ? kExitTableFailed : kExitOk, out_, err_);
   }
 
@@ -218,6 +234,7 @@ class CliRun {
       const std::optional<base::Exception>& no_folder) const {
     std::vector<std::optional<base::Exception>> refusals(args_.tables.size());
     std::set<std::string> claimed;
+    if (!args_.index_page.empty()) claimed.insert(SamePathKey(args_.index_page));
     for (std::size_t i = 0; i < args_.tables.size(); ++i) {
       const std::string& output = args_.outputs[i];
       if (output == "-") continue;
@@ -226,11 +243,36 @@ class CliRun {
       } else if (!claimed.insert(SamePathKey(output)).second) {
         // Two tables of one name (a.db and a.dbf) must not write one page over
         // the other in the same run.
-        refusals[i] = base::Exception(
-            "The page " + base::Utf8ToCp1251(output) + " was already written for an earlier table", {output});
+        refusals[i] = base::Exception("The page " + base::Utf8ToCp1251(output) +
+                                          (SamePathKey(output) == SamePathKey(args_.index_page)
+                                               ? " is the folder's index page"
+                                               : " was already written for an earlier table"),
+                                      {output});
       }
     }
+    if (args_.rows_per_page > 0) RefuseLaterPages(refusals);
     return refusals;
+  }
+
+  // With split pages, a table whose page is named as a later page of another
+  // table's (a-2.db beside a.db) would write over it, or that page over its
+  // own, whichever came last.
+  void RefuseLaterPages(std::vector<std::optional<base::Exception>>& refusals) const {
+    std::map<std::string, std::size_t> firsts;
+    for (std::size_t i = 0; i < args_.tables.size(); ++i) firsts.emplace(SamePathKey(args_.outputs[i]), i);
+    for (std::size_t i = 0; i < args_.tables.size(); ++i) {
+      const std::string& output = args_.outputs[i];
+      const std::size_t dot = output.find_last_of('.');
+      const std::size_t dash = output.find_last_of('-', dot);
+      if (refusals[i] || dot == std::string::npos || dash == std::string::npos || dash + 1 >= dot) continue;
+      const std::string number = output.substr(dash + 1, dot - dash - 1);
+      if (number.find_first_not_of("0123456789") != std::string::npos || number[0] == '0') continue;
+      const auto first = firsts.find(SamePathKey(output.substr(0, dash) + output.substr(dot)));
+      if (first == firsts.end() || first->second == i) continue;
+      refusals[i] = base::Exception("The page " + base::Utf8ToCp1251(output) + " may be a later page of " +
+                                        base::Utf8ToCp1251(args_.tables[first->second]),
+                                    {output});
+    }
   }
 
   // How every table of the run is opened: for the page's encoding, in the
@@ -243,22 +285,33 @@ class CliRun {
     options.memo_texts = args_.memo;
     options.password = args_.password;
     options.index_file = args_.index_file;
+    options.blob_bytes = args_.images;
     return options;
   }
 
   void OnePage(std::size_t i, bool parallel, WalkProgress* walk) {
+    // A folder's pages go into folders of their own under the output folder.
+    if (!args_.folder.empty()) {
+      const std::string parent = std::filesystem::path(args_.outputs[i]).parent_path().string();
+      if (std::optional<base::Exception> no_folder = MakeFolder(parent)) throw *no_folder;
+    }
     // The tables converted at once and their pages' workers share the cores.
     const HeldCore core(cores_);
     table::TTable table("Table1");
     table.SetOpenOptions(OpenOptions());
+    table.SetIndexName(args_.index_name);
     AnsweredDialog open_dialog;
     AnsweredDialog save_dialog;
     open_dialog.Answer(args_.tables[i]);
     save_dialog.Answer(args_.outputs[i]);
     page::GenerateComponents components{table, open_dialog, save_dialog, regional_};
-    page::StreamOptions options{.encoding = args_.encoding, .escape = args_.escape};
+    page::StreamOptions options{.encoding = args_.encoding,
+                                .escape = args_.escape,
+                                .rows_per_page = args_.rows_per_page,
+                                .modern = args_.modern};
     options.threads.most = args_.threads != 0 ? args_.threads : base::ProcessorCores();
     options.threads.cores = &cores_;
+    if (args_.images) options.pictures_base = PageBase(args_.outputs[i]);
     if (walk != nullptr) {
       options.wrap = [&](page::TableView& view) { return std::make_unique<BatchView>(view, walk); };
     }
@@ -282,6 +335,48 @@ class CliRun {
         },
         options);
     o.messages += Warnings(args_.tables[i], table);
+    if (!args_.index_page.empty()) Row(i, table);
+  }
+
+  // What the index page tells of table i, whose page was written.
+  void Row(std::size_t i, table::TTable& table) {
+    IndexRow& row = rows_[i];
+    row.ok = true;
+    row.records = static_cast<std::size_t>(std::max(0, table.RecordCount()));
+    row.fields = static_cast<std::size_t>(table.FieldCount());
+    const int code_page = table.TextCodePage().code_page;
+    row.code_page = code_page == 0 ? "none" : std::to_string(code_page);
+  }
+
+  // The folder's index page, written once every table has been tried.
+  void SiteIndex() {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      IndexRow& row = rows_[i];
+      row.table = args_.relative[i];
+      row.page = PageBeside(args_.relative[i]);
+      switch (table::TableKindFor(args_.tables[i])) {
+        case engine::TableKind::kParadox: row.kind = "Paradox"; break;
+        case engine::TableKind::kDbase: row.kind = "dBASE"; break;
+        case engine::TableKind::kText: row.kind = "text"; break;
+      }
+    }
+    IndexLook look;
+    look.edits = args_.edits;
+    look.encoding = args_.encoding;
+    look.escape = args_.escape;
+    look.modern = args_.modern;
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::absolute(args_.folder, ec).lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    look.caption = folder.filename().string();
+    std::string messages;
+    const bool ok = Guarded(args_.index_page, messages, [&] {
+      if (std::optional<base::Exception> no_folder = MakeFolder(args_.output_folder)) throw *no_folder;
+      page::SavePage(ComposeSiteIndex(rows_, look), args_.index_page);
+    });
+    std::fputs(messages.c_str(), err_);
+    std::fflush(err_);
+    failed_ |= !ok;
   }
 
   // What the engine read with care, one line each; the page stands.
@@ -320,28 +415,31 @@ class CliRun {
   }
 
   // The error display's text of whatever `work` throws, after the table's
-  // name; false when it threw.
+  // name; false when it threw. The text also goes to `error` when given.
   template <typename F>
-  bool Guarded(const std::string& table, std::string& messages, const F& work) const {
+  bool Guarded(const std::string& table, std::string& messages, const F& work,
+               std::string* error = nullptr) const {
     try {
       work();
       return true;
     } catch (const base::EWriteError& e) {
       // The file and the reason, where the window shows only the message.
-      Tell(table, base::ErrorBoxText(e.detail().empty() ? e.message() : e.detail()), e.paths(), messages);
+      Tell(table, base::ErrorBoxText(e.detail().empty() ? e.message() : e.detail()), e.paths(), messages,
+           error);
     } catch (const base::Exception& e) {
-      Tell(table, base::ErrorDisplayText(std::current_exception()), e.paths(), messages);
+      Tell(table, base::ErrorDisplayText(std::current_exception()), e.paths(), messages, error);
     } catch (...) {
-      Tell(table, base::ErrorDisplayText(std::current_exception()), {}, messages);
+      Tell(table, base::ErrorDisplayText(std::current_exception()), {}, messages, error);
     }
     return false;
   }
 
   // Nothing for no text (EAbort).
   void Tell(const std::string& table, const std::optional<std::string>& text,
-            const std::vector<std::string>& paths, std::string& messages) const {
-    if (text)
-      messages += Shown(table, err_terminal_) + ": " + TerminalMessage(*text, paths, err_terminal_) + "\n";
+            const std::vector<std::string>& paths, std::string& messages, std::string* error) const {
+    if (!text) return;
+    messages += Shown(table, err_terminal_) + ": " + TerminalMessage(*text, paths, err_terminal_) + "\n";
+    if (error != nullptr) *error = *text;
   }
 
   const RunArgs& args_;
@@ -350,6 +448,7 @@ class CliRun {
   bool out_terminal_;  // texts from files go to a terminal shown, not obeyed
   bool err_terminal_;
   std::vector<Outcome> outcomes_;
+  std::vector<IndexRow> rows_;  // a folder run's index page, by table
   SharedRegional regional_;
   base::CoreBudget cores_;
   bool failed_ = false;

@@ -1,5 +1,6 @@
 #include "cli/flags.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include "base/codepage.h"
 #include "cli/password_file.h"
 #include "cli/settings_file.h"
+#include "cli/table_folder.h"
 #include "page/settings_table.h"
 
 namespace cli {
@@ -114,6 +116,50 @@ It takes one
 and no
 .BR \-\-sort ,
 in a settings file either: the file gives the order.)"},
+    {"index", 0, "NAME", FlagAction::kIndex, 0,
+     "write the records in the order of the index NAME, as --info lists it (letter case ignored; "
+     "\"(primary)\" for a Paradox table's primary index); without --sort",
+     R"(Write the records in the order of the index called
+.I NAME
+as
+.B \-\-info
+lists the table's indexes, letter case ignored: any tag of a dBASE
+.B .mdx
+or FoxPro
+.B .cdx
+file (descending, expression and FOR tags included), a Paradox secondary
+index, or
+.B (primary)
+for a Paradox table's primary index, and the file
+.B \-\-index\-file
+names by its file name.
+A tag with a FOR condition gives only the records it holds (a warning says
+so); a table without an index of that name fails, its message listing the
+names it has.
+It takes no
+.BR \-\-sort ,
+in a settings file either.)"},
+    {"images", 0, nullptr, FlagAction::kImages, 0,
+     "write each picture a graphic, binary or general field holds (BMP, PNG, JPEG or GIF) to the folder "
+     "NAME_files beside the page NAME.html and show it there; other blobs keep their kind name",
+     R"(Write each picture that a graphic, binary or general field holds to a
+file in the folder
+.IB NAME _files
+beside the page
+.IB NAME .html
+and show it in its cell with an
+.B <img>
+element, which links it relatively.
+Paradox graphic and binary blobs and dBASE or FoxPro general, picture and
+binary memos qualify when their bytes are a BMP, PNG, JPEG or GIF picture; a
+Paradox graphic blob's own header is dropped, and a bitmap stored without its
+file header gains one.
+Each file is named by its field and the record's place in the walk, its
+record number or its place in the index's order
+.RB ( PHOTO\-12.bmp ),
+whichever thread composes it.
+A blob that is no such picture, an OLE object among them, keeps its kind name.
+A page for standard output cannot have pictures.)"},
     {"encoding", 0, "NAME", FlagAction::kEncoding, 0,
      "the page's encoding: windows-1251 (the default) or utf-8, which the page then declares",
      R"(The page's encoding:
@@ -182,6 +228,47 @@ and
 for tables whose texts are not trusted.
 The settings go in as given.
 Without this option the texts go in exactly as the table holds them.)"},
+    {"rows-per-page", 0, "N", FlagAction::kRowsPerPage, 0,
+     "write N records a page: NAME.html, NAME-2.html, ..., each a whole page with links to the first, "
+     "previous, next and last pages and \"records A-B of C\" after the table",
+     R"(Write
+.I N
+records a page: the first
+.I N
+to
+.IR NAME .html,
+the next
+.I N
+to
+.IR NAME \-2.html,
+and so on.
+Each is a whole page (head, heading, header row) with a line after the table
+that links the first, previous, next and last pages and tells
+.RI \(dqrecords " A" \- "B " of " C" \(dq.
+The record rows of all the pages together are exactly those of the one page
+without this option; a table of no more than
+.I N
+records gives that one page, without links.
+The pages cannot go to standard output.)"},
+    {"style", 0, "NAME", FlagAction::kStyle, 0,
+     "modern: an HTML5 page (UTF-8 unless --encoding says otherwise) with a built-in style sheet onto which "
+     "the settings are mapped; classic (the default): the HTML 4.0 page",
+     R"(With
+.BR modern ,
+write an HTML5 page: UTF-8 unless
+.B \-\-encoding
+says otherwise, a viewport for phones, the table's name as its caption, a
+header row that stays in view while scrolling, alternating rows, numbers,
+money, dates and times aligned on the right, cells that wrap rather than
+make the page wider than the screen.
+The colour, border, width, alignment, padding, spacing and background
+picture settings become rules of its style sheet; a colour or length that
+holds anything but letters, digits, blanks and
+.B #%.,()+\-
+is left out.
+.B classic
+(the default) writes the HTML 4.0 page.)",
+     "classic modern"},
     {"jobs", 'j', "N", FlagAction::kJobs, 0,
      "convert N tables at once (default: one per processor core); messages keep the order of the tables",
      R"(Convert
@@ -293,6 +380,54 @@ int CodePageOption(const std::string& value) {
   return code_page;
 }
 
+std::size_t RowsPerPage(const std::string& value) {
+  const bool digits =
+      !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
+  const std::size_t n = digits ? static_cast<std::size_t>(std::stoul(value)) : 0;
+  if (n < 1) {
+    throw UsageError("'--rows-per-page' takes a whole number from 1 to 999999999, not '" + value + "'");
+  }
+  return n;
+}
+
+bool ModernStyleNamed(const std::string& value) {
+  if (value == "modern") return true;
+  if (value == "classic") return false;
+  throw UsageError("unknown style '" + value + "' (classic or modern)");
+}
+
+// A folder TABLE: every table under it, each page under the output folder
+// by its path there, or beside its table without one; the folder's index
+// page goes with them.
+void FolderRun(RunArgs& run, const std::optional<std::string>& output) {
+  if (run.tables.size() > 1) {
+    throw UsageError("a folder TABLE converts every table under it, so it is the only TABLE: " +
+                     run.tables.front());
+  }
+  if (!run.index_file.empty()) throw UsageError("'--index-file' orders one table, not a folder of them");
+  if (output && *output == "-") {
+    throw UsageError("a folder's pages cannot go to standard output; '--output' names a folder for them");
+  }
+  if (output && !EndsInSeparator(*output) && !IsFolder(*output)) {
+    std::error_code ec;
+    if (std::filesystem::exists(*output, ec)) {
+      throw UsageError("with a folder TABLE '--output' must name a folder: " + *output);
+    }
+  }
+  run.folder = run.tables.front();
+  run.relative = TablesUnder(run.folder);
+  const std::string base = output ? *output : run.folder;
+  const std::string joined = EndsInSeparator(base) ? base : base + "/";
+  run.tables.clear();
+  const std::string from = EndsInSeparator(run.folder) ? run.folder : run.folder + "/";
+  for (const std::string& relative : run.relative) {
+    run.tables.push_back(from + relative);
+    run.outputs.push_back(output ? joined + PageBeside(relative) : PageBeside(from + relative));
+  }
+  if (output) run.output_folder = *output;
+  run.index_page = joined + "index.html";
+}
+
 PageEncoding EncodingNamed(const std::string& value) {
   std::string name;
   for (char c : value) name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
@@ -362,10 +497,17 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
   std::optional<std::string> password_file;
   std::array<bool, std::tuple_size_v<page::EditTexts>> given{};
   bool info = false;
-  // The settings go into the page's encoding, wherever --encoding stands.
+  // The settings go into the page's encoding, wherever --encoding stands;
+  // the HTML5 page is in UTF-8 unless it says otherwise.
+  bool encoding_given = false;
   for (const auto& [flag, value] : raw.flags) {
-    if (flag->action == FlagAction::kEncoding) run.encoding = EncodingNamed(value);
+    if (flag->action == FlagAction::kEncoding) {
+      run.encoding = EncodingNamed(value);
+      encoding_given = true;
+    }
+    if (flag->action == FlagAction::kStyle) run.modern = ModernStyleNamed(value);
   }
+  if (run.modern && !encoding_given) run.encoding = PageEncoding::kUtf8;
   for (const auto& [flag, value] : raw.flags) {
     switch (flag->action) {
       case FlagAction::kEdit:
@@ -394,6 +536,13 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
       case FlagAction::kEscape: run.escape = true; break;
       case FlagAction::kCodePage: run.code_page = CodePageOption(value); break;
       case FlagAction::kMemo: run.memo = true; break;
+      case FlagAction::kRowsPerPage: run.rows_per_page = RowsPerPage(value); break;
+      case FlagAction::kStyle: break;
+      case FlagAction::kImages: run.images = true; break;
+      case FlagAction::kIndex:
+        if (value.empty()) throw UsageError("option '--index' needs a NAME, not an empty one");
+        run.index_name = from_terminal(value, run.encoding);
+        break;
       case FlagAction::kSettings: settings_file = value; break;
       case FlagAction::kPasswordFile:
       case FlagAction::kIndexFile:
@@ -419,6 +568,19 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
   }
   if (raw.tables.empty()) throw UsageError("no TABLE given");
   run.tables = raw.tables;
+  const bool folder_table = std::any_of(run.tables.begin(), run.tables.end(), IsFolder);
+  if (folder_table) {
+    if (info && output) throw UsageError("'--info' writes no page, so '--output' has no place beside it");
+    FolderRun(run, output);
+    if (password_file) run.password = ReadPasswordFile(*password_file);
+    // --info of every table under the folder, and no index page.
+    if (info) {
+      run.mode = Mode::kInfo;
+      run.outputs.clear();
+      run.index_page.clear();
+    }
+    return run;
+  }
   if (!run.index_file.empty()) {
     if (run.tables.size() > 1) {
       throw UsageError("'--index-file' orders one table, so it takes one TABLE, not " +
@@ -430,6 +592,10 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
           "'--index-file' gives the order, so '--sort' (or 'sort' in a settings file) has no place "
           "beside it");
     }
+  }
+  if (!run.index_name.empty() && !run.edits[page::kSortEdit].empty()) {
+    throw UsageError(
+        "'--index' gives the order, so '--sort' (or 'sort' in a settings file) has no place beside it");
   }
   if (password_file) run.password = ReadPasswordFile(*password_file);
   if (info) {
@@ -447,6 +613,13 @@ RunArgs ResolveArgs(const RawArgs& raw, FromTerminalFn from_terminal) {
         *output);
   }
   if (folder) run.output_folder = *output;
+  if (run.rows_per_page > 0 && output && *output == "-") {
+    throw UsageError("'--rows-per-page' writes several pages, which cannot go to standard output");
+  }
+  if (run.images && output && *output == "-") {
+    throw UsageError(
+        "'--images' writes the pictures beside the page, so the page cannot go to standard output");
+  }
   for (const auto& table : run.tables) {
     if (!output) {
       run.outputs.push_back(PageBeside(table));

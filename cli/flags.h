@@ -31,6 +31,10 @@ enum class FlagAction {
   kSettings,
   kPasswordFile,
   kIndexFile,
+  kRowsPerPage,
+  kStyle,
+  kIndex,
+  kImages,
   kCompletion,
 };
 
@@ -95,6 +99,17 @@ struct RunArgs {
   // orders the one dBASE table (empty for none).
   std::shared_ptr<const base::Password> password;
   std::string index_file;
+  std::size_t rows_per_page = 0;  // records a page, the rest on linked pages; 0: one page
+  bool modern = false;            // --style modern
+  // A folder given as TABLE: the folder, and the site's index page; `tables`
+  // are then the tables under it. Both empty for tables given one by one.
+  std::string folder;
+  std::string index_page;
+  std::vector<std::string> relative;  // each table's path under `folder`
+  // The index the records go in the order of, by the name --info lists, in
+  // `encoding`; empty for none.
+  std::string index_name;
+  bool images = false;  // picture cells go to files beside each page
 };
 
 // Converts a text from the terminal's encoding into `encoding`.

@@ -25,6 +25,11 @@ struct OpenOptions {
   // one when they hold none, "holds data" when their text cannot be read.
   // Nothing of a memo file's texts is read without it.
   bool memo_texts = false;
+  // The blob fields that may hold a picture (Paradox graphic, binary and OLE
+  // blobs; dBASE and FoxPro general, picture and binary memos) deliver their
+  // bytes as stored, in the text of their kData value; empty when they cannot
+  // be read. Nothing is read for them without it.
+  bool blob_bytes = false;
   // The password of an encrypted Paradox table; null when none was given.
   // Shared, never copied: the one buffer is wiped when its last holder goes.
   std::shared_ptr<const base::Password> password;

@@ -62,6 +62,7 @@ struct IndexOptions {
   bool descending = false;
   bool case_insensitive = false;
   bool expression = false;
+  bool filtered = false;  // a FOR condition: the index holds only some records
 };
 
 struct IndexDescription {

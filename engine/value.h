@@ -37,7 +37,8 @@ enum class ValueType : uint8_t {
   kDate,       // date
   kTime,       // milliseconds: of the day, 0..86'399'999
   kTimestamp,  // date + milliseconds
-  kData,       // a bytes or blob column that holds data; its content is not read
+  kData,       // a bytes or blob column that holds data; its content is not read, except that
+               // of a picture blob when the opening asks for it (OpenOptions::blob_bytes): then in `text`
 };
 
 struct Value {
@@ -105,6 +106,12 @@ struct Value {
   static Value Data() {
     Value v;
     v.type = ValueType::kData;
+    return v;
+  }
+  static Value DataBytes(std::string_view bytes) {
+    Value v;
+    v.type = ValueType::kData;
+    v.text = bytes;
     return v;
   }
 };

@@ -1,8 +1,12 @@
 #include "page/generate_command.h"
 
 #include <new>
+#include <optional>
 
+#include "base/cp1251.h"
 #include "base/exception.h"
+#include "page/display_html.h"
+#include "page/generate_split_pages.h"
 #include "page/generate_table_view.h"
 #include "platform/page_file/page_file.h"
 
@@ -111,6 +115,45 @@ void HeldPage(GenerateComponents& c, const EditTexts& edits, const PageSaver& sa
   save(lines, c.SaveDialog1.FileName);
 }
 
+// The HTML5 page's caption is the table's file name without its extension;
+// numbers, money, dates and times are aligned on the right.
+ModernStyle ModernStyleOf(table::TTable& table, PageEncoding encoding) {
+  using table::FieldClass;
+  ModernStyle style;
+  const std::string& path = table.TableName();
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  display::AppendEscaped(encoding == PageEncoding::kUtf8 ? name : base::Utf8ToCp1251(name), style.caption);
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    switch (table.Fields(i).field_class()) {
+      case FieldClass::TSmallintField:
+      case FieldClass::TWordField:
+      case FieldClass::TIntegerField:
+      case FieldClass::TAutoIncField:
+      case FieldClass::TLargeintField:
+      case FieldClass::TFloatField:
+      case FieldClass::TCurrencyField:
+      case FieldClass::TBCDField:
+      case FieldClass::TDateField:
+      case FieldClass::TTimeField:
+      case FieldClass::TDateTimeField: style.right_aligned.push_back(true); break;
+      default: style.right_aligned.push_back(false);
+    }
+  }
+  return style;
+}
+
+// The walk's record count as far as the table can tell it before the walk.
+std::optional<std::size_t> ExpectedRecords(table::TTable& table) {
+  try {
+    const int32_t count = table.RecordCount();
+    if (count >= 0) return static_cast<std::size_t>(count);
+  } catch (const base::Exception&) {
+  }
+  return std::nullopt;
+}
+
 void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStreamOpener& open,
                   const StreamOptions& options) {
   base::WorkerPool workers(options.threads.cores, options.threads.most > 1 ? options.threads.most - 1 : 0);
@@ -118,6 +161,34 @@ void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStrea
   const ports::RegionalSettings regional = PrepareTable(c, edits);
   const PageSettings settings = SettingsFromEdits(edits);
   OpenTableView table_view(c.Table1, regional, options.escape);
+  std::optional<PictureFiles> pictures;
+  if (!options.pictures_base.empty()) {
+    std::vector<std::string> names;
+    bool any = false;
+    for (int i = 0; i < c.Table1.FieldCount(); ++i) {
+      names.push_back(c.Table1.Fields(i).FieldName());
+      any |= PictureFiles::MayHoldPicture(c.Table1.Fields(i));
+    }
+    pictures.emplace(options.pictures_base, names);
+    // Made once, before any cell: a table without picture fields makes none.
+    if (any) pictures->MakeFolder();
+    table_view.SetPictures(&*pictures);
+  }
+  const ModernStyle modern = options.modern ? ModernStyleOf(c.Table1, options.encoding) : ModernStyle();
+  const ModernStyle* style = options.modern ? &modern : nullptr;
+  std::optional<SplitPlan> split;
+  if (options.rows_per_page > 0) {
+    split.emplace();
+    split->rows_per_page = options.rows_per_page;
+    split->expected_records = ExpectedRecords(c.Table1);
+    split->frame = ComposeFrame(settings, table_view.FieldNames(), options.encoding, style);
+    split->modern = options.modern;
+    // Every page, not only the first, must keep clear of the table's files.
+    split->open = [&](const std::string& path) {
+      RefuseTableFiles(c, path);
+      return open(path);
+    };
+  }
   const std::unique_ptr<TableView> wrapped = options.wrap ? options.wrap(table_view) : nullptr;
   TableView& view = wrapped ? *wrapped : table_view;
   OpenTableRuns table_runs(table_view);
@@ -125,13 +196,19 @@ void StreamedPage(GenerateComponents& c, const EditTexts& edits, const PageStrea
   RecordRuns& runs = options.wrap ? static_cast<RecordRuns&>(wrapped_runs) : table_runs;
   ComposeOptions compose = InRuns(options.threads, runs, workers);
   compose.encoding = options.encoding;
+  compose.modern = style;
   std::unique_ptr<PageStream> stream;
   PageLines lines(
       [&](std::string_view chunk) {
         if (!stream) {
           if (!c.SaveDialog1.Execute()) throw SaveCancelled{};
           RefuseTableFiles(c, c.SaveDialog1.FileName);
-          stream = open(c.SaveDialog1.FileName);
+          if (split) {
+            split->first_path = c.SaveDialog1.FileName;
+            stream = SplitPages(std::move(*split));
+          } else {
+            stream = open(c.SaveDialog1.FileName);
+          }
         }
         stream->Write(chunk);
       },

@@ -77,7 +77,14 @@ struct StreamOptions {
   PageEncoding encoding = PageEncoding::kWindows1251;
   // The field names and cells are escaped (display_html.h).
   bool escape = false;
+  // Pages of this many records each, linked (generate_split_pages.h); 0: one page.
+  std::size_t rows_per_page = 0;
+  // The HTML5 page with its style sheet (modern_page.h) instead of the HTML 4.0 one.
+  bool modern = false;
   PageThreads threads = {};
+  // With pictures: the page's path without ".html"; picture cells go to
+  // files in the folder beside it (PictureFiles). Empty for none.
+  std::string pictures_base = {};
 };
 
 // The command for a caller without a person at the save dialog (the command

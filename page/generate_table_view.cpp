@@ -8,17 +8,42 @@
 namespace page {
 namespace {
 
+// A cell of a field that may hold a picture: its <img> once the picture's file
+// is written (named by the place of the record in the walk, which one walk and
+// its runs on several threads give alike), else the field's display text.
+void AppendPictureCell(const PictureFiles& pictures, std::size_t field, std::size_t position,
+                       const table::TField& f, const table::Value& value, const DisplaySettings& settings,
+                       std::string& out) {
+  if (value.type == table::ValueType::kData && !value.text.empty()) {
+    const std::string img = pictures.Write(field, position, value.text);
+    if (!img.empty()) {
+      out += img;
+      return;
+    }
+  }
+  AppendDisplayText(f, value, settings, out);
+}
+
 // One run's records, shown by the page's rules.
 class RunView : public TableView {
  public:
   RunView(table::RecordRun run, const std::vector<const table::TField*>& fields,
-          const DisplaySettings& settings)
-      : run_(std::move(run)), fields_(fields), settings_(settings) {}
+          const DisplaySettings& settings, const PictureFiles* pictures,
+          const std::vector<bool>& may_hold_picture)
+      : run_(std::move(run)),
+        fields_(fields),
+        settings_(settings),
+        pictures_(pictures),
+        may_hold_picture_(may_hold_picture) {}
 
   std::vector<std::string> FieldNames() override { return {}; }
   bool NextRecord() override { return run_.Next(); }
   void AppendText(std::size_t field, std::string& out) override {
     const table::TField& f = *fields_[field];
+    if (field < may_hold_picture_.size() && may_hold_picture_[field]) {
+      AppendPictureCell(*pictures_, field, run_.Position(), f, run_.value(f), settings_, out);
+      return;
+    }
     AppendFieldText(
         f, [&] { return run_.value(f); }, settings_, out);
   }
@@ -28,6 +53,8 @@ class RunView : public TableView {
   table::RecordRun run_;
   const std::vector<const table::TField*>& fields_;
   const DisplaySettings& settings_;
+  const PictureFiles* pictures_;
+  const std::vector<bool>& may_hold_picture_;
 };
 
 // A wrapped view that holds the view it wraps.
@@ -52,10 +79,12 @@ class Holding : public TableView {
 std::vector<std::string> OpenTableView::FieldNames() {
   std::vector<std::string> names;
   fields_.clear();
+  may_hold_picture_.clear();
   for (int i = 0; i < table_.FieldCount(); ++i) {
     fields_.push_back(&table_.Fields(i));
     names.push_back(fields_.back()->FieldName());
     if (settings_.escape()) display::EscapeFrom(names.back(), 0);
+    may_hold_picture_.push_back(pictures_ != nullptr && PictureFiles::MayHoldPicture(*fields_.back()));
   }
   return names;
 }
@@ -69,11 +98,18 @@ bool OpenTableView::NextRecord() {
   } else {
     table_.Next();
   }
+  ++rows_;
   return !table_.Eof();
 }
 
 void OpenTableView::AppendText(std::size_t field, std::string& out) {
   const table::TField& f = field < fields_.size() ? *fields_[field] : table_.Fields(static_cast<int>(field));
+  if (field < may_hold_picture_.size() && may_hold_picture_[field]) {
+    // A walk that cannot be cut into runs has no places: its records count.
+    const std::size_t position = table_.Positions() > 0 ? table_.Position() : rows_;
+    AppendPictureCell(*pictures_, field, position, f, f.value(), settings_, out);
+    return;
+  }
   AppendFieldText(f, settings_, out);
 }
 
@@ -109,7 +145,8 @@ std::size_t OpenTableRuns::BytesPerPlace() const {
 }
 
 std::unique_ptr<TableView> OpenTableRuns::Open(std::size_t begin, std::size_t end) const {
-  return std::make_unique<RunView>(view_.table_.Run(begin, end), view_.fields_, view_.settings_);
+  return std::make_unique<RunView>(view_.table_.Run(begin, end), view_.fields_, view_.settings_,
+                                   view_.pictures_, view_.may_hold_picture_);
 }
 
 void OpenTableRuns::Ended(const std::exception_ptr& error) {

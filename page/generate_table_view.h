@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "page/display_settings.h"
+#include "page/generate_picture_files.h"
 #include "page/page_composer.h"
 #include "platform/ports/regional_settings.h"
 #include "table/ttable.h"
@@ -26,6 +27,9 @@ class OpenTableView : public TableView {
   void AppendText(std::size_t field, std::string& out) override;
   // The record count of the table's header.
   std::optional<std::size_t> RecordCountHint() override;
+  // Picture cells are written to `pictures` and show as an <img>; null for
+  // none. Set before FieldNames, which finds the fields that may hold one.
+  void SetPictures(const PictureFiles* pictures) { pictures_ = pictures; }
 
  private:
   friend class OpenTableRuns;
@@ -36,6 +40,9 @@ class OpenTableView : public TableView {
   // The fields by position, taken once: a cell must not look them up again.
   std::vector<const table::TField*> fields_;
   bool started_ = false;
+  const PictureFiles* pictures_ = nullptr;
+  std::vector<bool> may_hold_picture_;  // per field, with pictures
+  std::size_t rows_ = 0;                // records walked, the current one included
 };
 
 // The records of an OpenTableView as runs: each run reads its own records of

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "page/modern_page.h"
 #include "page/page_runs.h"
 #include "page/record_lines.h"
 #include "platform/page_file/page_file.h"
@@ -79,17 +80,54 @@ void OpeningLines(const PageSettings& s, PageEncoding encoding, LineWriter& line
               "\" align=\"", s.TableAlign, "\" background=\"", s.TableBackground, "\">"});
 }
 
+// Everything before the first record's row.
+void HeadLines(const PageSettings& settings, const std::vector<std::string>& names, PageEncoding encoding,
+               const ModernStyle* modern, PageLines& page) {
+  if (modern != nullptr) {
+    AppendModernHead(settings, names, encoding, *modern, page);
+    return;
+  }
+  LineWriter lines(page);
+  OpeningLines(settings, encoding, lines);
+  lines.Line({"<tr>"});
+  for (const std::string& name : names) lines.Line({"<th>", name, "</th>"});
+  lines.Line({"</tr>"});
+}
+
+void TableEndLines(const ModernStyle* modern, PageLines& page) {
+  if (modern != nullptr) {
+    AppendModernTableEnd(page);
+  } else {
+    page.Append("</table>");
+  }
+}
+
+void PageEndLines(const ModernStyle* modern, PageLines& page) {
+  if (modern != nullptr) {
+    AppendModernPageEnd(page);
+  } else {
+    page.Append("</BODY>");
+    page.Append("</HTML>");
+  }
+}
+
 }  // namespace
+
+PageFrame ComposeFrame(const PageSettings& settings, const std::vector<std::string>& names,
+                       PageEncoding encoding, const ModernStyle* modern) {
+  PageLines head, table_end, page_end;
+  HeadLines(settings, names, encoding, modern, head);
+  TableEndLines(modern, table_end);
+  PageEndLines(modern, page_end);
+  return {head.bytes(), table_end.bytes(), page_end.bytes()};
+}
 
 void ComposePage(const PageSettings& settings, TableView& view, PageLines& page,
                  const ComposeOptions& options) {
   LineWriter lines(page);
-  OpeningLines(settings, options.encoding, lines);
-
+  const ModernStyle* modern = options.modern;
   const std::vector<std::string> names = view.FieldNames();
-  lines.Line({"<tr>"});
-  for (const std::string& name : names) lines.Line({"<th>", name, "</th>"});
-  lines.Line({"</tr>"});
+  HeadLines(settings, names, options.encoding, modern, page);
 
   std::string& block = lines.block();
   const std::optional<std::size_t> expected = lines.streams() ? std::nullopt : view.RecordCountHint();
@@ -122,9 +160,8 @@ void ComposePage(const PageSettings& settings, TableView& view, PageLines& page,
     }
   }
 
-  lines.Line({"</table>"});
-  lines.Line({"</BODY>"});
-  lines.Line({"</HTML>"});
+  TableEndLines(modern, page);
+  PageEndLines(modern, page);
   lines.Flush();
 }
 

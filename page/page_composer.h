@@ -124,6 +124,13 @@ class PageLines {
   std::size_t chunk_size_ = 0;
 };
 
+// What the HTML5 page of `--style modern` needs beyond the settings; a page
+// without one is the HTML 4.0 page, byte for byte.
+struct ModernStyle {
+  std::string caption;              // the table's name, ready for the page
+  std::vector<bool> right_aligned;  // by field: numbers, money, dates and times
+};
+
 // How records are cut into runs: the page bytes a run is cut for (one that
 // passes half as much again ends at that record, whatever its records hold),
 // and the fewest runs worth threads.
@@ -141,6 +148,8 @@ struct ComposeOptions {
   RecordRuns* runs = nullptr;
   base::WorkerPool* workers = nullptr;
   RunShape shape = {};
+  // The HTML5 page of `--style modern` (modern_page.h); null: the HTML 4.0 page.
+  const ModernStyle* modern = nullptr;
 };
 
 // A page held whole, in Windows-1251.
@@ -154,6 +163,18 @@ PageLines ComposePage(const PageSettings& settings, TableView& view, const Compo
 void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines,
                  const ComposeOptions& options = {});
 void ComposePage(const PageSettings& settings, TableView& view, PageLines& lines, PageEncoding encoding);
+
+// The bytes the composer writes around a page's record rows: its head up to
+// and with the header row, the lines that close the table, and the page's
+// last lines. A line after the table (the links between split pages) goes
+// between the latter two.
+struct PageFrame {
+  std::string head;
+  std::string table_end;
+  std::string page_end;
+};
+PageFrame ComposeFrame(const PageSettings& settings, const std::vector<std::string>& names,
+                       PageEncoding encoding, const ModernStyle* modern);
 
 // Writes the page file at `path` (file system encoding), replacing an existing
 // file whole. Throws base::EFCreateError or base::EWriteError; on either the

@@ -33,6 +33,8 @@ PACKAGES=(
   locales
   # peers and tools used by tests: real writers and readers of the formats
   pxlib-dev python3-dbf python3-dbfread libdbd-xbase-perl libxbase64-dev
+  # an HTML5 parser that reports every parse error, for the HTML5 pages
+  python3-html5lib
   # ACLs a replaced page keeps (setfacl, getfacl)
   acl
   # looking at the window

@@ -29,4 +29,17 @@ std::optional<std::size_t> ChooseIndex(const std::vector<engine::IndexDescriptio
   return std::nullopt;
 }
 
+std::string IndexName(const engine::IndexDescription& index) {
+  return index.name.empty() ? "(primary)" : index.name;
+}
+
+std::optional<std::size_t> IndexNamed(const std::vector<engine::IndexDescription>& indexes,
+                                      const std::string& name, base::TextEncoding encoding) {
+  const std::string wanted = base::FoldCase(name, encoding);
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (base::FoldCase(IndexName(indexes[i]), encoding) == wanted) return i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace table

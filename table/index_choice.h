@@ -20,4 +20,14 @@ std::optional<std::size_t> ChooseIndex(const std::vector<engine::IndexDescriptio
                                        const std::string& list,
                                        base::TextEncoding encoding = base::TextEncoding::kWindows1251);
 
+// The name an index goes by: its own, or "(primary)" for a Paradox primary
+// index, which has none.
+std::string IndexName(const engine::IndexDescription& index);
+
+// The index called `name`, letter case ignored (folded as `encoding` folds);
+// every kind qualifies, descending, expression and filtered ones included.
+std::optional<std::size_t> IndexNamed(const std::vector<engine::IndexDescription>& indexes,
+                                      const std::string& name,
+                                      base::TextEncoding encoding = base::TextEncoding::kWindows1251);
+
 }  // namespace table

@@ -52,6 +52,7 @@ void TTable::Open() {
     source_ = std::move(opened.source);
     files_ = std::move(opened.files);
     if (parallel_) source_->LendThreads(parallel_);
+    if (!index_name_.empty()) index_ = IndexNamedOrFail(index_name_);
     if (!index_field_names_.empty()) index_ = ChooseIndexOrFail(index_field_names_);
     BuildFields();
     StandOn(CursorOnFirst(index_));
@@ -101,6 +102,20 @@ std::size_t TTable::ChooseIndexOrFail(const std::string& list) const {
   const std::string shown = encoding_ == base::TextEncoding::kUtf8 ? base::Utf8ToCp1251(list) : list;
   if (!index) throw EDatabaseError(name_ + ": No index for fields '" + shown + "'");
   return *index;
+}
+
+std::size_t TTable::IndexNamedOrFail(const std::string& name) const {
+  const auto& indexes = source_->indexes();
+  const auto index = IndexNamed(indexes, name, encoding_);
+  if (index) return *index;
+  const auto shown = [this](const std::string& text) {
+    return encoding_ == base::TextEncoding::kUtf8 ? base::Utf8ToCp1251(text) : text;
+  };
+  std::string names;
+  for (const auto& i : indexes) names += (names.empty() ? "" : ", ") + shown(table::IndexName(i));
+  throw EDatabaseError(
+      name_ + ": No index named '" + shown(name) + "'; " +
+      (names.empty() ? std::string("the table has none") : "the table's indexes are " + names));
 }
 
 TTable::FirstFetch TTable::CursorOnFirst(std::optional<std::size_t> index) {
@@ -159,7 +174,18 @@ const std::vector<engine::IndexDescription>& TTable::IndexDefs() const {
 }
 
 std::vector<std::string> TTable::Warnings() const {
-  return source_ ? source_->warnings() : std::vector<std::string>{};
+  if (!source_) return {};
+  std::vector<std::string> warnings = source_->warnings();
+  // A stand-alone index file with a FOR condition is told of by the engine.
+  const auto& indexes = source_->indexes();
+  const bool standalone = !open_options_.index_file.empty() && index_ && *index_ + 1 == indexes.size();
+  if (index_ && indexes[*index_].options.filtered && !standalone) {
+    const std::string name = table::IndexName(indexes[*index_]);
+    warnings.push_back("the index " +
+                       (encoding_ == base::TextEncoding::kUtf8 ? base::Utf8ToCp1251(name) : name) +
+                       " has a FOR condition: only the records it holds are read");
+  }
+  return warnings;
 }
 
 engine::TextCodePage TTable::TextCodePage() const {
@@ -237,6 +263,8 @@ void TTable::LendThreads(engine::ParallelFor parallel) {
 }
 
 std::size_t TTable::Positions() const { return cursor_ ? cursor_->Positions() : 0; }
+
+std::size_t TTable::Position() const { return cursor_ ? cursor_->Position() : 0; }
 
 RecordRun TTable::Run(std::size_t begin, std::size_t end) const {
   if (!Active()) FailClosed();

@@ -144,6 +144,13 @@ class TTable {
   const std::string& IndexFieldNames() const { return index_field_names_; }
   void SetIndexFieldNames(const std::string& list);
 
+  // An index chosen by its name (IndexName), which every Open that follows
+  // reads the table in; unlike the sort field list it outlives Close, as the
+  // open options do. Empty for none. An Open that finds no index of the name
+  // fails, naming the names the table has.
+  const std::string& IndexName() const { return index_name_; }
+  void SetIndexName(const std::string& name) { index_name_ = name; }
+
   void Open();
   // Closing also forgets the sort field list, so no list outlives the opening it
   // was applied to: a list the next table lacks must not make its opening fail.
@@ -178,6 +185,9 @@ class TTable {
   // index's order), for cutting it into runs read on several threads at once:
   // how many there are, 0 when the walk cannot be cut or the table is closed.
   std::size_t Positions() const;
+  // The place after the current record in the walk's places; 0 when the walk
+  // has none (Positions() == 0).
+  std::size_t Position() const;
   // The places [begin, end) of the walk. Callable from any thread while the
   // table stays open and nothing else uses it.
   RecordRun Run(std::size_t begin, std::size_t end) const;
@@ -202,6 +212,7 @@ class TTable {
   void Release();
   void BuildFields();
   std::size_t ChooseIndexOrFail(const std::string& list) const;
+  std::size_t IndexNamedOrFail(const std::string& name) const;
   struct FirstFetch {
     std::unique_ptr<engine::Cursor> cursor;
     bool eof = true;
@@ -215,6 +226,7 @@ class TTable {
   TableOpener opener_;
   std::string table_name_;
   std::string index_field_names_;
+  std::string index_name_;
   engine::OpenOptions open_options_;
   engine::ParallelFor parallel_;
   base::TextEncoding encoding_ = base::TextEncoding::kWindows1251;  // the open table's texts

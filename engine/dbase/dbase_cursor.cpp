@@ -108,6 +108,7 @@ class DbaseCursor : public Cursor {
       case Decoding::kMemo: {
         const MemoPointer pointer = ReadMemoPointer(raw);
         if (MemoText(column)) return MemoText(column, f, pointer);
+        if (t_->blob_bytes && t_->columns[column].subtype != BlobSubtype::kMemo) return MemoBytesOf(pointer);
         return t_->memo.HoldsData(pointer) ? Value::Data() : Value::Null();
       }
       case Decoding::kVarBinary: return StoredLength(f, raw) > 0 ? Value::Data() : Value::Null();
@@ -183,6 +184,18 @@ class DbaseCursor : public Cursor {
     std::string_view text = memo.bytes;
     while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.remove_suffix(1);
     return Converted(column, f, text);
+  }
+
+  // A general, picture or binary memo's bytes as its block holds them.
+  Value MemoBytesOf(const MemoPointer& pointer) const {
+    const MemoBytes memo = t_->memo.Read(pointer);
+    switch (memo.kind) {
+      case MemoBytes::Kind::kNone: return Value::Null();
+      case MemoBytes::Kind::kUnread: return Value::Data();
+      case MemoBytes::Kind::kText:
+      case MemoBytes::Kind::kOther: break;
+    }
+    return Value::DataBytes(memo.bytes);
   }
 
   Value Converted(std::size_t column, const FieldDescriptor& f, std::string_view text) {

@@ -96,6 +96,7 @@ IndexDescription Describe(const TagInfo& tag, const TableData& t) {
   d.name = t.converter.Convert(tag.raw_name);
   d.options.unique = tag.unique;
   d.options.descending = tag.descending;
+  d.options.filtered = tag.filtered;
   std::string_view key = tag.raw_key;
   if (const auto arrow = key.find("->"); arrow != std::string_view::npos) key = key.substr(arrow + 2);
   while (!key.empty() && key.front() == ' ') key.remove_prefix(1);
@@ -288,6 +289,7 @@ std::unique_ptr<TableSource> OpenDbaseTable(std::unique_ptr<io::ByteSource> data
   t->converter = base::CodePageConverter(t->code_page.code_page, options.text_encoding);
   t->binary_converter = base::CodePageConverter(0, options.text_encoding);
   t->memo_texts = options.memo_texts;
+  t->blob_bytes = options.blob_bytes;
   for (std::size_t i = 0; i < t->header.fields.size(); ++i) {
     if (static_cast<int>(i) == t->header.null_flags_field) continue;
     Column c = ColumnOf(t->header.fields[i]);

@@ -35,6 +35,7 @@ struct TableData {
   base::CodePageConverter binary_converter;
   MemoFile memo;
   bool memo_texts = false;  // memo fields deliver their texts
+  bool blob_bytes = false;  // general, picture and binary memos deliver their bytes
   // A walk met a memo whose block could not be read; warnings() tells it once.
   mutable std::atomic<bool> memo_unread{false};
   std::vector<Column> columns;

@@ -25,7 +25,10 @@ namespace engine::paradox {
 
 struct TableData {
   TableData(TextCodePage cp, const OpenOptions& options)
-      : code_page(cp), converter(cp.code_page, options.text_encoding), memo_texts(options.memo_texts) {}
+      : code_page(cp),
+        converter(cp.code_page, options.text_encoding),
+        memo_texts(options.memo_texts),
+        blob_bytes(options.blob_bytes) {}
 
   std::unique_ptr<io::ByteSource> source;
   bytes::ByteView file;
@@ -36,12 +39,13 @@ struct TableData {
   TextCodePage code_page;
   base::CodePageConverter converter;  // the table's texts into the opening's encoding
   bool memo_texts = false;            // memo fields deliver their texts
+  bool blob_bytes = false;            // picture blobs deliver their bytes
   std::optional<Cipher> cipher;       // an encrypted table's
   std::unique_ptr<io::ByteSource> mb_source;
   std::optional<BlobFile> mb;
   std::vector<std::string> warnings;  // what the opening read with care
 
-  DecodeContext context() const { return {&converter, mb ? &*mb : nullptr, memo_texts}; }
+  DecodeContext context() const { return {&converter, mb ? &*mb : nullptr, memo_texts, blob_bytes}; }
   // The record at file offset `offset` (inside the chain): the file's own
   // bytes, or unscrambled into `scratch`, the caller's.
   std::span<const unsigned char> Record(uint32_t offset, std::vector<unsigned char>& scratch) const {

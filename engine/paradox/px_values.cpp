@@ -108,6 +108,32 @@ Value DecodeMemo(const FieldSpec& field, const BlobPointer& p, std::span<const u
   return Converted(text, context, buffer);
 }
 
+// A blob's bytes, from the .mb or, for one wholly in the record, from the
+// leader; never from a leader that holds only its first bytes.
+Value BlobBytes(bool graphic, const BlobPointer& p, std::span<const unsigned char> raw,
+                const DecodeContext& context, std::string& buffer) {
+  std::span<const unsigned char> blob;
+  std::vector<unsigned char> scratch;
+  if (InLeader(p)) {
+    blob = raw.first(p.length);
+  } else if (context.mb == nullptr) {
+    return Value::Data();
+  } else if (const auto in_mb = BlobIn(*context.mb, p, scratch)) {
+    blob = *in_mb;
+  } else {
+    return Value::Null();
+  }
+  // A graphic blob holds a header of its own before the picture: kind 1 in
+  // its first four bytes (01 00 00 01; an OLE object's are 01 00 00 02),
+  // then the picture's length, the blob's less these 8 bytes.
+  if (graphic && blob.size() >= 8 && blob[0] == 1 && blob[1] == 0 && blob[2] == 0 && blob[3] == 1 &&
+      bytes::ByteView(blob).U32LE(4) == blob.size() - 8) {
+    blob = blob.subspan(8);
+  }
+  buffer.assign(reinterpret_cast<const char*>(blob.data()), blob.size());
+  return Value::DataBytes(buffer);
+}
+
 Value DecodeBlob(const FieldSpec& field, std::span<const unsigned char> raw, const DecodeContext& context,
                  std::string& buffer) {
   BlobPointer p;
@@ -116,6 +142,10 @@ Value DecodeBlob(const FieldSpec& field, std::span<const unsigned char> raw, con
   // A field too short for its pointer holds nothing we can find.
   if (!ReadBlobPointer(raw, p) || p.length == 0) return memo ? Value::Text({}) : Value::Null();
   if (memo) return DecodeMemo(field, p, raw, context, buffer);
+  if (context.blob_bytes && (field.type == field_type::kGraphic || field.type == field_type::kBlob ||
+                             field.type == field_type::kOle)) {
+    return BlobBytes(field.type == field_type::kGraphic, p, raw, context, buffer);
+  }
   if (context.mb == nullptr || InLeader(p)) return Value::Data();
   return ResolvesIn(*context.mb, p) ? Value::Data() : Value::Null();
 }

@@ -25,6 +25,8 @@ struct DecodeContext {
   // Memo and formatted memo fields deliver their texts, not only whether they
   // hold data.
   bool memo_texts = false;
+  // Graphic, binary and OLE blobs deliver their bytes.
+  bool blob_bytes = false;
 };
 
 // Decodes `raw` (the field's bytes, `field.length` of them) as a value of the

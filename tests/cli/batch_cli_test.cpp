@@ -306,10 +306,11 @@ TEST(BatchCli, CompletionScriptIsTheOneInTheSourceAndCompletes) {
       {"-",
        "--output -o --sort -s --keywords --author --title --page-color --text-color --page-background "
        "--heading --border --border-color --width --cellpadding --cellspacing --align --table-background "
-       "--settings --password-file --index-file --encoding --code-page --memo --escape --jobs -j --threads "
-       "--info --help -h --version --completion"},
+       "--settings --password-file --index-file --index --images --encoding --code-page --memo --escape "
+       "--rows-per-page --style --jobs -j --threads --info --help -h --version --completion"},
       {"--code-page ''", ""},
       {"--encoding u", "utf-8"},
+      {"--style ''", "classic modern"},
       {"--encoding = w", "windows-1251"},
       {"--completion ''", "bash"},
       {"--title ''", ""},

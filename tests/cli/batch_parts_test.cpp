@@ -2,6 +2,7 @@
 // and the text and drawing of the progress line.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -18,12 +19,19 @@ TEST(RunInOrder, ReportsInOrderWhicheverEndsFirst) {
   for (const std::size_t threads : {1u, 3u, 16u}) {
     std::vector<std::size_t> ended;
     std::vector<std::atomic<int>> ran(8);
-    int ticks = 0;
+    std::atomic<int> ticks{0};
     cli::RunInOrder(
         8, threads,
         [&](std::size_t i) {
-          // The first jobs take longest.
-          std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 60 : 8 - i));
+          // The first jobs take longest: the first until the report has ticked,
+          // however busy the machine (a few seconds at most).
+          if (i == 0) {
+            for (int waited = 0; ticks.load() == 0 && waited < 5000; ++waited) {
+              std::this_thread::sleep_for(1ms);
+            }
+          } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(8 - i));
+          }
           ++ran[i];
         },
         [&](std::size_t i) {
@@ -32,7 +40,7 @@ TEST(RunInOrder, ReportsInOrderWhicheverEndsFirst) {
         },
         [&] { ++ticks; }, 10ms);
     EXPECT_EQ(ended, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7})) << threads;
-    EXPECT_GT(ticks, 0) << "the first job's 60 ms hold several ticks";
+    EXPECT_GT(ticks.load(), 0) << "a job that runs long lets the report tick";
   }
 }
 

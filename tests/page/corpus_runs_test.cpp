@@ -104,7 +104,8 @@ TEST_P(CorpusRuns, EveryTablesPageIsThatOfOneThread) {
     if (road.held) {
       EXPECT_TRUE(PageOf(path, road, {}) == one) << path;
     }
-    if (path.ends_with("peer-made/px_encrypted.db"))
+    const std::filesystem::path file(path);
+    if (file.filename() == "px_encrypted.db" && file.parent_path().filename() == "peer-made")
       encrypted_read = one.find("hidden text") != std::string::npos;
     for (const page::PageThreads& threads : cuts) {
       EXPECT_TRUE(PageOf(path, road, threads) == one)
