@@ -105,7 +105,7 @@ uint64_t HashKey(const unsigned char* base, std::span<const FieldSpec> key, Fold
     }
     h = (h ^ 0x100) * 0x100000001b3u;  // ends the field
   }
-  // Spreads the bits over the low ones the table's slots are taken from.
+  // Mixes every byte into the high half, which the key table works with.
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdu;
   h ^= h >> 33;
@@ -123,6 +123,9 @@ void ForEach(const ParallelFor& parallel, std::size_t count, const std::function
 
 // Records a task of the lent threads takes on at a time.
 constexpr std::size_t kRecordsPerTask = 16384;
+// Index entries a lookup task takes: fewer, as their lookups cost the most
+// and the last tasks keep only a few threads busy.
+constexpr std::size_t kEntriesPerTask = 4096;
 
 // The records by primary key, for finding an index entry's record in one probe
 // instead of a search over the whole table. Among records of equal keys the
@@ -131,31 +134,30 @@ constexpr std::size_t kRecordsPerTask = 16384;
 // top bits name it, filled by a task of its own in chain order.
 class KeyTable {
  public:
-  KeyTable(const unsigned char* table, const std::vector<uint32_t>& offsets, std::span<const FieldSpec> key,
+  KeyTable(const unsigned char* table, std::span<const uint32_t> offsets, std::span<const FieldSpec> key,
            Fold fold, const ParallelFor& parallel)
       : table_(table), key_(key), fold_(fold) {
     const std::size_t n = offsets.size();
     if (!parallel || n < 4 * kRecordsPerTask) {
       Shape({n});
       Clear(0);
-      for (const uint32_t offset : offsets) Insert(offset, HashKey(table_ + offset, key_, fold_));
+      for (const uint32_t offset : offsets) Insert(offset, CodeAt(offset));
       return;
     }
-    part_shift_ = 64 - kPartBits;
+    part_shift_ = 32 - kPartBits;
     const std::size_t parts = std::size_t{1} << kPartBits;
     const std::size_t tasks = (n + kRecordsPerTask - 1) / kRecordsPerTask;
-    // The hashes, and how many of each task's records fall in each part. The
-    // large arrays are left unset here and first written by the tasks: the
-    // system's fresh pages come at once on every thread, not one by one.
-    const auto hashes = std::make_unique_for_overwrite<uint64_t[]>(n);
+    auto task_records = [&](std::size_t t, auto&& each) {
+      for (std::size_t r = t * kRecordsPerTask; r < std::min(n, (t + 1) * kRecordsPerTask); ++r)
+        each(offsets[r]);
+    };
+    // How many of each task's records fall in each part. The keys are hashed
+    // twice, here and below, rather than held: reading the records again in
+    // file order costs less than memory of its own for every record.
     std::vector<std::vector<uint32_t>> counts(tasks, std::vector<uint32_t>(parts, 0));
     ForEach(parallel, tasks, [&](std::size_t t) {
-      for (std::size_t r = t * kRecordsPerTask; r < std::min(n, (t + 1) * kRecordsPerTask); ++r) {
-        hashes[r] = HashKey(table_ + offsets[r], key_, fold_);
-        ++counts[t][PartOf(hashes[r])];
-      }
+      task_records(t, [&](uint32_t offset) { ++counts[t][PartOf(CodeAt(offset))]; });
     });
-    // The records sorted by part, in chain order within each.
     std::vector<std::size_t> sizes(parts, 0);
     for (const auto& c : counts) {
       for (std::size_t p = 0; p < parts; ++p) sizes[p] += c[p];
@@ -170,43 +172,61 @@ class KeyTable {
         next += counts[t][p];
       }
     }
-    const auto by_part = std::make_unique_for_overwrite<uint32_t[]>(n);
+    // The records' offsets and codes sorted by part, in chain order within
+    // each, so that each part's task reads its own in a row. Left unset here
+    // and first written by the tasks: the system's fresh pages come at once
+    // on every thread, not one by one.
+    const auto by_part = std::make_unique_for_overwrite<uint64_t[]>(n);
     ForEach(parallel, tasks, [&](std::size_t t) {
-      for (std::size_t r = t * kRecordsPerTask; r < std::min(n, (t + 1) * kRecordsPerTask); ++r)
-        by_part[at[t][PartOf(hashes[r])]++] = static_cast<uint32_t>(r);
+      task_records(t, [&](uint32_t offset) {
+        const uint32_t code = CodeAt(offset);
+        by_part[at[t][PartOf(code)]++] = uint64_t{offset} << 32 | code;
+      });
     });
     Shape(sizes);
     ForEach(parallel, parts, [&](std::size_t p) {
       Clear(p);
-      for (std::size_t k = starts[p]; k < starts[p + 1]; ++k) Insert(offsets[by_part[k]], hashes[by_part[k]]);
+      for (std::size_t k = starts[p]; k < starts[p + 1]; ++k)
+        Insert(static_cast<uint32_t>(by_part[k] >> 32), static_cast<uint32_t>(by_part[k]));
     });
   }
 
   uint64_t Hash(const unsigned char* key) const { return HashKey(key, key_, fold_); }
 
   // Asks for what Find(h) reads first, ahead of time: its slot, then the
-  // record the slot names.
-  void FetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[SlotOf(h)]); }
-  void FetchRecord(uint64_t h) const {
-    const Slot& slot = slots_[SlotOf(h)];
-    if (slot.offset != 0) __builtin_prefetch(table_ + slot.offset);
+  // bytes [begin, end) of the record it will compare, every cache line of
+  // them: that of the first slot whose code matches, as the slots next to
+  // the first are most often in the same line.
+  void FetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[SlotOf(CodeOf(h))]); }
+  void FetchRecord(uint64_t h, uint32_t begin, uint32_t end) const {
+    const uint32_t code = CodeOf(h);
+    const Part& part = parts_[PartOf(code)];
+    std::size_t i = code & part.mask;
+    while (slots_[part.base + i].offset != 0 && slots_[part.base + i].code != code) i = (i + 1) & part.mask;
+    const uint32_t offset = slots_[part.base + i].offset;
+    if (offset == 0) return;
+    const auto first = reinterpret_cast<uintptr_t>(table_ + offset + begin) & ~uintptr_t{63};
+    const auto last = reinterpret_cast<uintptr_t>(table_ + offset + end);
+    for (uintptr_t line = first; line < last; line += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(line));
   }
 
   // The file offset of the record whose key, hashed to `h`, equals `key`; 0 when none.
   uint32_t Find(const unsigned char* key, uint64_t h) const {
-    const Part& part = parts_[PartOf(h)];
-    for (std::size_t i = h & part.mask; slots_[part.base + i].offset != 0; i = (i + 1) & part.mask) {
-      if (Same(slots_[part.base + i], h, key)) return slots_[part.base + i].offset;
+    const uint32_t code = CodeOf(h);
+    const Part& part = parts_[PartOf(code)];
+    for (std::size_t i = code & part.mask; slots_[part.base + i].offset != 0; i = (i + 1) & part.mask) {
+      if (Same(slots_[part.base + i], code, key)) return slots_[part.base + i].offset;
     }
     return 0;
   }
 
  private:
-  static constexpr unsigned kPartBits = 6;
+  static constexpr unsigned kPartBits = 8;
 
   struct Slot {
     uint32_t offset;  // of the record in the file, never 0 (the header is there); 0 is a free slot
-    uint32_t check;   // the hash's high half, so most other keys need no read
+    uint32_t code;    // the key's, so most other keys need no read
   };
   // A part's slots: slots_[base, base + mask].
   struct Part {
@@ -230,66 +250,82 @@ class KeyTable {
     std::fill_n(slots_.get() + parts_[part].base, parts_[part].mask + 1, Slot{0, 0});
   }
 
-  std::size_t PartOf(uint64_t h) const {
-    return part_shift_ == 64 ? 0 : static_cast<std::size_t>(h >> part_shift_);
-  }
-  std::size_t SlotOf(uint64_t h) const {
-    const Part& part = parts_[PartOf(h)];
-    return part.base + (h & part.mask);
+  // A key's code: the high half of its hash. Its top bits name the part,
+  // its low bits the slot in the part, and all of it is kept in the slot.
+  static uint32_t CodeOf(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
+  uint32_t CodeAt(uint32_t offset) const { return CodeOf(HashKey(table_ + offset, key_, fold_)); }
+  std::size_t PartOf(uint32_t code) const { return part_shift_ == 32 ? 0 : code >> part_shift_; }
+  std::size_t SlotOf(uint32_t code) const {
+    const Part& part = parts_[PartOf(code)];
+    return part.base + (code & part.mask);
   }
 
   // Keeps the first record of each key.
-  void Insert(uint32_t offset, uint64_t h) {
+  void Insert(uint32_t offset, uint32_t code) {
     const unsigned char* record = table_ + offset;
-    const Part& part = parts_[PartOf(h)];
-    std::size_t i = h & part.mask;
-    while (slots_[part.base + i].offset != 0 && !Same(slots_[part.base + i], h, record))
+    const Part& part = parts_[PartOf(code)];
+    std::size_t i = code & part.mask;
+    while (slots_[part.base + i].offset != 0 && !Same(slots_[part.base + i], code, record))
       i = (i + 1) & part.mask;
-    if (slots_[part.base + i].offset == 0) slots_[part.base + i] = {offset, static_cast<uint32_t>(h >> 32)};
+    if (slots_[part.base + i].offset == 0) slots_[part.base + i] = {offset, code};
   }
 
-  bool Same(const Slot& slot, uint64_t h, const unsigned char* key) const {
-    return slot.check == static_cast<uint32_t>(h >> 32) &&
-           CompareKey(table_ + slot.offset, key, key_, fold_) == 0;
+  bool Same(const Slot& slot, uint32_t code, const unsigned char* key) const {
+    return slot.code == code && CompareKey(table_ + slot.offset, key, key_, fold_) == 0;
   }
 
   const unsigned char* table_;
   std::span<const FieldSpec> key_;
   Fold fold_;
-  unsigned part_shift_ = 64;  // 64: one part
+  unsigned part_shift_ = 32;  // 32: one part
   std::vector<Part> parts_;
   std::unique_ptr<Slot[]> slots_;
 };
 
 // The table's records, addressable by ordinal, block and slot.
 struct RecordMap {
-  std::vector<uint32_t> offsets;        // by ordinal in chain order
-  std::vector<uint32_t> first_ordinal;  // by chain position
+  std::unique_ptr<uint32_t[]> offsets;  // by ordinal in chain order, first written on the threads
+  std::vector<uint32_t> first_ordinal;  // by block number, of a block on the chain
   std::vector<int32_t> chain_position;  // by block number, -1 when off the chain
 
-  explicit RecordMap(const TableData& t) : chain_position(0x10000, -1) {
-    offsets.reserve(t.chain.records);
-    for (std::size_t b = 0; b < t.chain.blocks.size(); ++b) {
-      const DataBlock& block = t.chain.blocks[b];
-      first_ordinal.push_back(static_cast<uint32_t>(offsets.size()));
-      chain_position[block.number] = static_cast<int32_t>(b);
-      for (uint32_t s = 0; s < block.count; ++s)
-        offsets.push_back(block.first_record + s * t.header.record_size);
+  RecordMap(const TableData& t, const ParallelFor& parallel)
+      : offsets(std::make_unique_for_overwrite<uint32_t[]>(t.chain.records)),
+        first_ordinal(0x10000, 0),
+        chain_position(0x10000, -1),
+        chain(t.chain),
+        header_size(t.header.header_size),
+        block_size(t.header.block_size),
+        record_size(t.header.record_size) {
+    const std::size_t blocks = chain.blocks.size();
+    for (std::size_t b = 0; b < blocks; ++b) {
+      first_ordinal[chain.blocks[b].number] = static_cast<uint32_t>(chain.first_ordinals[b]);
+      chain_position[chain.blocks[b].number] = static_cast<int32_t>(b);
     }
-    blocks = &t.chain.blocks;
-    header_size = t.header.header_size;
-    block_size = t.header.block_size;
-    record_size = t.header.record_size;
+    // The offsets filled by blocks on the threads, each task's records about
+    // as many as a key table's task takes.
+    const std::size_t per_task =
+        std::max<std::size_t>(1, kRecordsPerTask * blocks / std::max<uint64_t>(1, chain.records));
+    ForEach(parallel, (blocks + per_task - 1) / per_task, [&](std::size_t task) {
+      for (std::size_t b = task * per_task; b < std::min(blocks, (task + 1) * per_task); ++b) {
+        const DataBlock& block = chain.blocks[b];
+        uint32_t* out = offsets.get() + chain.first_ordinals[b];
+        for (uint32_t s = 0; s < block.count; ++s) out[s] = block.first_record + s * record_size;
+      }
+    });
   }
 
-  // The ordinal of the record at `offset`, one of `offsets`.
+  std::size_t records() const { return static_cast<std::size_t>(chain.records); }
+  std::span<const uint32_t> Offsets() const { return {offsets.get(), records()}; }
+
+  // The ordinal of the record at `offset`, one of `offsets`: one read of a
+  // small table, as lookups ask it for records all over the file.
   uint32_t OrdinalOf(uint32_t offset) const {
-    const std::size_t number = (offset - header_size) / block_size + 1;
-    const auto pos = static_cast<std::size_t>(chain_position[number]);
-    return first_ordinal[pos] + (offset - (*blocks)[pos].first_record) / record_size;
+    const uint32_t number = (offset - header_size) / block_size + 1;
+    const uint32_t first_record = header_size + (number - 1) * block_size + 6;
+    return first_ordinal[number] + (offset - first_record) / record_size;
   }
 
-  const std::vector<DataBlock>* blocks = nullptr;
+  const Chain& chain;
   uint32_t header_size = 0;
   uint32_t block_size = 1;
   uint32_t record_size = 1;
@@ -314,7 +350,7 @@ class RecordFinder {
         parallel_(parallel),
         index_fields_(index.fields),
         fields_(fields),
-        map_(table),
+        map_(table, parallel),
         records_(records),
         case_fold_(table.header.code_page == 866 ? FoldCp866 : FoldAnsi),
         case_insensitive_((index.index_flags & 0x01) != 0),
@@ -322,17 +358,19 @@ class RecordFinder {
         by_key_(maintained && table.header.keyed()),
         key_(table.header.fields.data(), table.header.key_fields),
         trailer_(index.fields[fields.size()].offset) {
-    if (by_key_) exact_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, NoFold, parallel_);
+    if (!by_key_) return;
+    exact_ = std::make_unique<KeyTable>(records_, map_.Offsets(), key_, NoFold, parallel_);
+    SpanFetched();
   }
 
   // Makes what Find would make on its first need, so that threads may find
   // at once afterwards: Find then changes nothing.
   void Prepare() {
     if (by_key_ && case_insensitive_ && !folded_)
-      folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_, parallel_);
+      folded_ = std::make_unique<KeyTable>(records_, map_.Offsets(), key_, case_fold_, parallel_);
   }
 
-  std::size_t records() const { return map_.offsets.size(); }
+  std::size_t records() const { return map_.records(); }
   uint32_t OffsetOf(int64_t ordinal) const { return map_.offsets[static_cast<std::size_t>(ordinal)]; }
 
   // What a lookup by key reads first, asked for ahead of it: the hash and its
@@ -340,7 +378,7 @@ class RecordFinder {
   bool by_key() const { return by_key_; }
   uint64_t Hash(const unsigned char* entry) const { return exact_->Hash(entry + trailer_); }
   void FetchSlot(uint64_t hash) const { exact_->FetchSlot(hash); }
-  void FetchRecord(uint64_t hash) const { exact_->FetchRecord(hash); }
+  void FetchRecord(uint64_t hash) const { exact_->FetchRecord(hash, fetch_begin_, fetch_end_); }
 
   // The ordinal of the entry's record; -1 when it fits none.
   int64_t Find(const Entry& entry) { return by_key_ ? ByKey(entry) : ByPosition(entry.bytes); }
@@ -352,10 +390,11 @@ class RecordFinder {
     const unsigned char* key = entry.bytes + trailer_;
     uint32_t offset = exact_->Find(key, entry.hash);
     if (offset == 0 && case_insensitive_) {
-      if (!folded_) folded_ = std::make_unique<KeyTable>(records_, map_.offsets, key_, case_fold_, parallel_);
+      if (!folded_)
+        folded_ = std::make_unique<KeyTable>(records_, map_.Offsets(), key_, case_fold_, parallel_);
       offset = folded_->Find(key, folded_->Hash(key));
     }
-    return offset != 0 ? Fitting(entry.bytes, map_.OrdinalOf(offset)) : -1;
+    return offset != 0 && Fits(entry.bytes, offset) ? map_.OrdinalOf(offset) : -1;
   }
 
   // Block and offset first; where they name no record that fits, the tuple number.
@@ -369,21 +408,37 @@ class RecordFinder {
       const int32_t pos = map_.chain_position[static_cast<std::size_t>(block_number)];
       const int64_t slot = slot_offset / record_size;
       if (pos >= 0 && slot < table_.chain.blocks[pos].count) {
-        const int64_t ordinal = Fitting(entry, map_.first_ordinal[pos] + slot);
-        if (ordinal >= 0) return ordinal;
+        const int64_t ordinal = map_.first_ordinal[static_cast<std::size_t>(block_number)] + slot;
+        if (Fits(entry, OffsetOf(ordinal))) return ordinal;
       }
     }
-    return tuple >= 1 && static_cast<uint64_t>(tuple) <= records() ? Fitting(entry, tuple - 1) : -1;
+    if (tuple < 1 || static_cast<uint64_t>(tuple) > records()) return -1;
+    return Fits(entry, OffsetOf(tuple - 1)) ? tuple - 1 : -1;
   }
 
-  // `ordinal` when its record carries the entry's indexed values, else -1.
-  int64_t Fitting(const unsigned char* entry, int64_t ordinal) const {
-    const unsigned char* record = records_ + map_.offsets[static_cast<std::size_t>(ordinal)];
+  // Whether the record at file offset `offset` carries the entry's indexed values.
+  bool Fits(const unsigned char* entry, uint32_t offset) const {
+    const unsigned char* record = records_ + offset;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const FieldSpec& field = table_.header.fields[fields_[i]];
-      if (CompareField(entry + index_fields_[i].offset, record + field.offset, field, fold_) != 0) return -1;
+      if (CompareField(entry + index_fields_[i].offset, record + field.offset, field, fold_) != 0)
+        return false;
     }
-    return ordinal;
+    return true;
+  }
+
+  // The bytes of a record a lookup by key reads: the key's and the indexed values'.
+  void SpanFetched() {
+    fetch_begin_ = UINT32_MAX;
+    fetch_end_ = 0;
+    auto cover = [&](const FieldSpec& f) {
+      fetch_begin_ = std::min<uint32_t>(fetch_begin_, f.offset);
+      fetch_end_ = std::max<uint32_t>(fetch_end_, f.offset + f.length);
+    };
+    for (const FieldSpec& f : key_) cover(f);
+    for (const uint16_t f : fields_) cover(table_.header.fields[f]);
+    // Of a wide record, its first lines: the rest comes as it is read.
+    fetch_end_ = std::min(fetch_end_, fetch_begin_ + 256);
   }
 
   const TableData& table_;
@@ -398,6 +453,8 @@ class RecordFinder {
   bool by_key_;
   std::span<const FieldSpec> key_;  // the table's primary key
   uint32_t trailer_;                // where an entry's fields that lead back to the record start
+  uint32_t fetch_begin_ = 0;        // the record's bytes a lookup by key reads: [begin, end)
+  uint32_t fetch_end_ = 0;
   // Held by pointer: in an optional, GCC's -O3 analysis takes their members
   // for ones that may be read unset.
   std::unique_ptr<KeyTable> exact_;   // by primary key
@@ -592,7 +649,7 @@ std::vector<uint32_t> SecondaryIndex::Order(const TableData& table, const Parall
   constexpr uint32_t kNone = UINT32_MAX;
   std::vector<std::size_t> firsts = {0};  // each task's first block
   for (std::size_t b = 1; b < entries.blocks.size(); ++b) {
-    if (entries.first_ordinals[b] - entries.first_ordinals[firsts.back()] >= kRecordsPerTask)
+    if (entries.first_ordinals[b] - entries.first_ordinals[firsts.back()] >= kEntriesPerTask)
       firsts.push_back(b);
   }
   const bool alone = !parallel || firsts.size() == 1;
