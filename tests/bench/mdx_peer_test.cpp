@@ -11,23 +11,14 @@
 #include <vector>
 
 #include "table/ttable.h"
+#include "tests/support/command_output.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
-const std::string kSource = LUMTABRA_SOURCE_DIR;
+using testing_support::SucceededOutput;
 
-// The standard output of a shell command, or nullopt when it failed.
-std::optional<std::string> Output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return out;
-}
+const std::string kSource = LUMTABRA_SOURCE_DIR;
 
 bool Available(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
@@ -74,17 +65,18 @@ TEST(BenchMdx, PeersAndEngineWalkTheWrittenTagInKeyOrder) {
   testing_support::ScratchDir dir;
   const std::string table = dir.Path("t.dbf");
   // 3000 records: three levels of 1 KB blocks, blank keys, equal keys, deleted records.
-  ASSERT_TRUE(Output("perl " + kSource + "/bench/gen_dbf.pl 3000 11 " + table));
-  ASSERT_TRUE(Output("/usr/bin/python3 " + kSource + "/bench/gen_mdx.py " + table + " NAME"));
+  ASSERT_TRUE(SucceededOutput("perl " + kSource + "/bench/gen_dbf.pl 3000 11 " + table));
+  ASSERT_TRUE(SucceededOutput("/usr/bin/python3 " + kSource + "/bench/gen_mdx.py " + table + " NAME"));
 
   const auto expected_text =
-      Output("/usr/bin/python3 " + kSource + "/tests/bench/mdx_expected.py " + table + " NAME");
+      SucceededOutput("/usr/bin/python3 " + kSource + "/tests/bench/mdx_expected.py " + table + " NAME");
   ASSERT_TRUE(expected_text);
   const Expected expected = ParseExpected(*expected_text);
   ASSERT_EQ(expected.recnos.size(), 3000u);
   ASSERT_LT(expected.live.size(), expected.recnos.size()) << "the table should hold deleted records";
 
-  const auto walk = Output("perl " + kSource + "/tests/bench/mdx_walk.pl " + dir.Path("t.mdx") + " NAME");
+  const auto walk =
+      SucceededOutput("perl " + kSource + "/tests/bench/mdx_walk.pl " + dir.Path("t.mdx") + " NAME");
   ASSERT_TRUE(walk);
   EXPECT_EQ(ParseRecnos(*walk), expected.recnos);
 

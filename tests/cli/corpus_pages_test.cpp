@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/cli/run_cli.h"
+#include "tests/support/command_output.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -20,18 +21,10 @@ using testing_support::CorpusDir;
 using testing_support::NoCorpus;
 using testing_support::ScratchDir;
 
-bool Succeeds(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+// What a command printed, however it ended.
+std::string Output(const std::string& command) { return testing_support::RunCommand(command).out; }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+bool Succeeds(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 TEST(CorpusPages, DefaultPagesAreThoseOfTheList) {
   const std::string corpus = CorpusDir();

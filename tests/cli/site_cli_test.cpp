@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/cli/run_cli.h"
+#include "tests/support/command_output.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -26,15 +27,9 @@ using testing_support::ReadFile;
 using testing_support::ScratchDir;
 
 std::string Output(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int s = pclose(pipe);
-  if (status != nullptr) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return out;
+  const testing_support::CommandOutput result = testing_support::RunCommand(command);
+  if (status != nullptr) *status = result.status;
+  return result.out;
 }
 
 // site_check.py's answer, and whether it found the page sound.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/support/command_output.h"
 #include "tests/support/dbf_builder.h"
 #include "tests/support/scratch_dir.h"
 
@@ -24,18 +25,12 @@ using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
 
-const std::string kSource = LUMTABRA_SOURCE_DIR;
-
+// Its standard output, its errors dropped; nullopt when it failed.
 std::optional<std::string> Output(const std::string& command) {
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return out;
+  return testing_support::SucceededOutput(command + " 2>/dev/null");
 }
+
+const std::string kSource = LUMTABRA_SOURCE_DIR;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 

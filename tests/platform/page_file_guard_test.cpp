@@ -21,6 +21,7 @@
 #include "page/page_composer.h"
 #include "platform/page_file/page_file.h"
 #include "platform/page_file/page_temporaries.h"
+#include "tests/support/command_output.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -78,17 +79,9 @@ std::string SaveAs(uid_t uid, const std::string& path) {
   return message;
 }
 
-// What a command printed on standard output, or "(failed)".
-std::string Output(const std::string& command) {
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return "(failed)";
-  std::string out;
-  char buffer[512];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  return ::pclose(pipe) == 0 ? out : "(failed)";
+std::string Acl(const std::string& path) {
+  return testing_support::SucceededOutput("getfacl -cp '" + path + "' 2>/dev/null").value_or("(failed)");
 }
-
-std::string Acl(const std::string& path) { return Output("getfacl -cp '" + path + "' 2>/dev/null"); }
 
 TEST(PageFileLinks, InAStickySharedFolderOnlyTheCallersOrTheFolderOwnersLinkIsFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "links owned by another user take root to make";
