@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace px = testing_support::px;
+using cli_testing::Cells;
 using cli_testing::Quote;
 using cli_testing::Result;
 using cli_testing::RunCli;
@@ -24,21 +25,6 @@ using testing_support::ScratchDir;
 
 bool Decodes(const std::string& path) {
   return std::system(("identify -regard-warnings " + Quote(path) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The cells of the page's data rows, one row a line, cells joined by "|".
-std::string Cells(const std::string& page) {
-  std::string out;
-  for (std::size_t at = page.find("<tr>\r\n<td>"); at != std::string::npos;
-       at = page.find("<tr>\r\n<td>", at + 1)) {
-    const std::size_t end = page.find("</tr>", at);
-    std::string row;
-    for (std::size_t cell = page.find("<td>", at); cell < end; cell = page.find("<td>", cell + 1)) {
-      row += (row.empty() ? "" : "|") + page.substr(cell + 4, page.find("</td>", cell) - cell - 4);
-    }
-    out += row + "\n";
-  }
-  return out;
 }
 
 // Small pictures of each kind, drawn by ImageMagick; "dib" is "p8.bmp"

@@ -10,6 +10,7 @@
 namespace {
 
 namespace px = testing_support::px;
+using cli_testing::Cells;
 using cli_testing::Result;
 using cli_testing::RunCli;
 using testing_support::ScratchDir;
@@ -24,22 +25,6 @@ px::FileSpec PriceList() {
       px::Record({px::Alpha("Pot", 10), px::Double(1234.5), px::DateOf(2024, 3, 15)}),
   };
   return s;
-}
-
-// The cells of the page's data rows, one row a line, cells joined by "|".
-std::string Cells(const std::string& page) {
-  std::string out;
-  for (std::size_t at = page.find("<tr>\r\n<td>"); at != std::string::npos;
-       at = page.find("<tr>\r\n<td>", at + 1)) {
-    const std::size_t end = page.find("</tr>", at);
-    std::string row;
-    for (std::size_t cell = page.find("<td>", at); cell < end; cell = page.find("<td>", cell + 1)) {
-      const std::size_t close = page.find("</td>", cell);
-      row += (row.empty() ? "" : "|") + page.substr(cell + 4, close - cell - 4);
-    }
-    out += row + "\n";
-  }
-  return out;
 }
 
 // Servers, containers and cron jobs run in the C locale, which states no

@@ -53,4 +53,20 @@ inline Result RunCli(const testing_support::ScratchDir& dir, const std::vector<s
   return RunCli(dir, dir.path().string(), args);
 }
 
+// The cells of the page's data rows, one row a line, cells joined by "|".
+inline std::string Cells(const std::string& page) {
+  std::string out;
+  for (std::size_t at = page.find("<tr>\r\n<td>"); at != std::string::npos;
+       at = page.find("<tr>\r\n<td>", at + 1)) {
+    const std::size_t end = page.find("</tr>", at);
+    std::string row;
+    for (std::size_t cell = page.find("<td>", at); cell < end; cell = page.find("<td>", cell + 1)) {
+      const std::size_t close = page.find("</td>", cell);
+      row += (row.empty() ? "" : "|") + page.substr(cell + 4, close - cell - 4);
+    }
+    out += row + "\n";
+  }
+  return out;
+}
+
 }  // namespace cli_testing

@@ -11,12 +11,15 @@
 #include "engine/engine_error.h"
 #include "tests/support/px_builder.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/thrown.h"
 #include "tests/support/walk_runs.h"
 
 namespace px = testing_support::px;
 using engine::EngineError;
 
 namespace {
+
+using testing_support::Thrown;
 
 struct Person {
   int32_t code;
@@ -133,16 +136,6 @@ std::vector<std::string> Strings(std::initializer_list<int> codes) {
   std::vector<std::string> out;
   for (int c : codes) out.push_back(std::to_string(c));
   return out;
-}
-
-EngineError Thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EngineError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no engine error";
-  return EngineError(0, {});
 }
 
 TEST(ParadoxIndex, ListedInOrderWithNamesFieldsAndOptions) {

@@ -14,12 +14,15 @@
 #include "engine/paradox/px_cipher.h"
 #include "engine/paradox/px_header.h"
 #include "tests/support/px_builder.h"
+#include "tests/support/thrown.h"
 
 namespace px = testing_support::px;
 using engine::EngineError;
 namespace paradox = engine::paradox;
 
 namespace {
+
+using testing_support::Thrown;
 
 uint32_t Checksum(std::string_view password) {
   return paradox::PasswordChecksum(
@@ -101,16 +104,6 @@ TEST(ParadoxPassword, TheEnginesEncryptedFilesUnscrambleWithTheirStoredKey) {
       EXPECT_TRUE(paradox::ResolvesIn(mb, p));
     }
   }
-}
-
-EngineError Thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EngineError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no engine error";
-  return EngineError(0, {});
 }
 
 // Keyed on Name, a memo in the .mb, two records to a block.

@@ -7,11 +7,14 @@
 #include "engine/engine_error.h"
 #include "tests/support/dbf_builder.h"
 #include "tests/support/px_builder.h"
+#include "tests/support/thrown.h"
 
 namespace px = testing_support::px;
 using engine::EngineError;
 
 namespace {
+
+using testing_support::Thrown;
 
 // Keyed on Name; four records, two to a block.
 px::FileSpec People(uint8_t version, bool keyed) {
@@ -34,16 +37,6 @@ std::vector<std::string> Walk(engine::TableSource& t, std::size_t column,
 }
 
 // The report of what `open_and_walk` throws.
-EngineError Thrown(const std::function<void()>& open_and_walk) {
-  try {
-    open_and_walk();
-  } catch (const EngineError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no engine error";
-  return EngineError(0, {});
-}
-
 TEST(ParadoxTable, EveryLevelKeyedAndUnkeyed) {
   for (uint8_t version : {3, 4, 9, 11, 12}) {
     for (bool keyed : {true, false}) {
